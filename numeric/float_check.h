@@ -1,0 +1,30 @@
+// The run's floating-point traps, as checks of the status flags.
+//
+// The process keeps the default floating-point environment (every trap
+// masked), so the window and image libraries run as they expect.  Instead,
+// code that computes the run's numbers clears the flags, computes, and
+// checks: an invalid operation stops with 207, a division by zero with 200,
+// an overflow with 205.  Underflow and inexact results pass.
+//
+//   ClearFloatFlags();
+//   extended y = ...;
+//   CheckFloatFlags();      // throws RunError at this statement
+#pragma once
+
+#include <source_location>
+
+void ClearFloatFlags();
+void CheckFloatFlags(std::source_location where = std::source_location::current());
+
+// Runs a block with traps off: saves the caller's flags on entry and gives
+// them back on exit, so what the block raises is not seen by the caller.
+class QuietFloat {
+ public:
+  QuietFloat();
+  ~QuietFloat();
+  QuietFloat(const QuietFloat&) = delete;
+  QuietFloat& operator=(const QuietFloat&) = delete;
+  bool Overflowed() const;  // overflow or invalid since entry
+ private:
+  int savedFlags_;
+};

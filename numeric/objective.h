@@ -1,0 +1,10 @@
+// F, the function the run minimises: F(x) = (27 - 18x + 2x^2) * e^(-x/3).
+#pragma once
+
+#include "numeric/extended.h"
+
+// Evaluated in the order the program has always used, each step rounded to
+// extended.  Stops the run with 205 where e^(-x/3) overflows (x below about
+// -34069.6) and with the matching code for any other trap; a large positive
+// x only underflows and gives 0 or a denormal.
+extended F(extended x);

@@ -1,0 +1,12 @@
+// RoundToInt: a real to the nearest 32-bit integer, halves to even
+// (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).  Outside the 32-bit range it stops the
+// run with 207, an invalid floating-point operation.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+#include "numeric/extended.h"
+
+std::int32_t RoundToInt(extended x,
+                        std::source_location where = std::source_location::current());

@@ -1,0 +1,42 @@
+// RunError: the one way a run stops early.
+//
+// Whatever fails (a trap of the run's arithmetic, a malformed answer, a run
+// log the disk refuses, Ctrl-Break) throws a RunError carrying the run-time
+// error code and the place of the failing statement.  The run driver catches
+// it at the top and turns it into the stop: report line, exit code.  The
+// lower layers only throw; they never know how the run ends.
+#pragma once
+
+#include <source_location>
+
+// Run-time error codes that occur.
+enum RunErrorCode : int {
+  kPathNotFound = 3,        // the run log's directory is missing
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kEndOfInput = 100,        // input ended where an answer is required
+  kDiskFull = 101,          // the disk took fewer bytes than written
+  kMalformedNumber = 106,
+  kWriteProtected = 150,    // 150 + the critical-error number
+  kDeviceNotReady = 152,
+  kDeviceError = 162,       // hardware failure (EIO)
+  kDivisionByZero = 200,
+  kFloatOverflow = 205,
+  kInvalidFloatOperation = 207,
+  kBreak = 255,             // Ctrl-Break: exit code 255, no report line
+};
+
+struct RunError {
+  int code;
+  std::source_location where;
+};
+
+[[noreturn]] void RaiseRunError(
+    int code, std::source_location where = std::source_location::current());
+
+// The check after a console or log statement: a non-zero I/O result stops
+// the run at that statement.
+inline void CheckIo(int result,
+                    std::source_location where = std::source_location::current()) {
+  if (result != 0) RaiseRunError(result, where);
+}

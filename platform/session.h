@@ -1,0 +1,36 @@
+// Start and end of the platform's life in a process.
+//
+//   PlatformOptions options;            // from the environment, in main
+//   std::unique_ptr<Display> display = MakeDisplay(options, error);
+//   UseDisplay(display.get());
+//   ... run ...
+//   FinishPlatform(stopped);
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display.h"
+
+struct PlatformOptions {
+  enum class DisplayKind { kAuto, kWindow, kTerminal } display = DisplayKind::kAuto;
+  std::string screenshotPath;  // empty: no screenshot
+};
+
+// Reads QUORVAN_DISPLAY and QUORVAN_SCREENSHOT.  Returns false and says why
+// in error for a value it does not know.
+bool ReadPlatformOptions(PlatformOptions& options, std::string& error);
+
+// The window when it was asked for or (kAuto) when one can be opened, else
+// the terminal.  The window is opened later, by InitGraph.
+std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options);
+
+// Where the screenshot goes (empty: none).  It is written when graphics mode
+// ends and when a run stops in graphics mode.
+void SetScreenshotPath(std::string path);
+void WriteScreenshotIfAsked();
+
+// The run is over.  After a stop in graphics mode the screenshot is written
+// and the display holds the report until dismissed; then the display shuts
+// down (terminal restored, window closed).
+void FinishPlatform(bool stopped);
