@@ -1,0 +1,79 @@
+#include "run/run_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os_error.h"
+
+namespace {
+
+int logFile = -1;                    // open from RunLogCreate to RunLogClose
+char buffer[kRunLogBufferSize];      // text not yet written to the file
+int buffered = 0;                    // bytes in buffer
+int pendingError = 0;                // the first failure; later calls do nothing
+
+// Writes the buffer's bytes as one block.  A block the disk takes only in
+// part is error 101, as is a full disk.
+int WriteBlock() {
+  int done = 0;
+  while (done < buffered) {
+    ssize_t n = write(logFile, buffer + done, static_cast<size_t>(buffered - done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return RunErrorFromErrno(errno);
+    }
+    if (n == 0) return RunErrorFromErrno(ENOSPC);
+    done += static_cast<int>(n);
+  }
+  buffered = 0;
+  return 0;
+}
+
+int Fail(int code) {
+  pendingError = code;
+  return code;
+}
+
+}  // namespace
+
+int RunLogCreate(const char* name) {
+  pendingError = 0;
+  buffered = 0;
+  logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (logFile < 0) return Fail(RunErrorFromErrno(errno));
+  return 0;
+}
+
+int RunLogWrite(std::string_view text) {
+  if (pendingError != 0 || logFile < 0) return pendingError;
+  for (char c : text) {
+    buffer[buffered++] = c;
+    if (buffered == kRunLogBufferSize) {
+      int rc = WriteBlock();
+      if (rc != 0) return Fail(rc);
+    }
+  }
+  return 0;
+}
+
+int RunLogWriteLine(std::string_view text) {
+  int rc = RunLogWrite(text);
+  return rc != 0 ? rc : RunLogWrite("\r\n");
+}
+
+int RunLogClose() {
+  if (pendingError != 0 || logFile < 0) return pendingError;
+  int rc = WriteBlock();
+  int fd = logFile;
+  logFile = -1;
+  if (close(fd) != 0 && rc == 0) rc = RunErrorFromErrno(errno);
+  return rc != 0 ? Fail(rc) : 0;
+}
+
+void RunLogFlushOnStop() {
+  if (pendingError != 0 || logFile < 0 || buffered == 0) return;
+  if (WriteBlock() != 0) buffered = 0;
+}

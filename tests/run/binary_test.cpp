@@ -1,0 +1,196 @@
+// The real binary, run as a script would run it: answers piped in, the
+// transcript, the exit code and the run log's bytes checked in a temporary
+// directory.
+#include <fcntl.h>
+#include <iconv.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
+  return text;
+}
+
+std::string Cp866(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP866", "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  char* o = out.data();
+  iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+class BinaryRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quorvan-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program in the temporary directory with input on standard
+  // input (a pipe), in the terminal display.
+  Outcome Run(const std::string& input, std::vector<std::string> args = {}) {
+    int in[2], out[2], err[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+      posix_spawn_file_actions_addclose(&actions, fd);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+
+    std::vector<std::string> env = {"QUORVAN_DISPLAY=terminal", "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string binary = QUORVAN_BINARY;
+    std::vector<char*> argv = {binary.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid;
+    EXPECT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    // The answers are short: they fit in the pipe at once.
+    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(in[1]);
+    Outcome outcome;
+    outcome.out = ReadAll(out[0]);
+    outcome.err = ReadAll(err[0]);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+  }
+
+  std::string Log() const {
+    std::ifstream file(dir_ / "quorvan.log", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  bool LogExists() const { return fs::exists(dir_ / "quorvan.log"); }
+
+  fs::path dir_;
+};
+
+const std::string kTitles =
+    "Поиск минимума функции\r\n"
+    "f(x) = (27 - 18*x + 2*x*x)*Exp(-x/3)\r\n"
+    "методом золотого сечения\r\n";
+
+TEST_F(BinaryRun, TypicalAnswersGiveTheSevenLinesAndTheLog) {
+  Outcome run = Run("0.002\n1 10\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, kTitles +
+                         "\r\n"
+                         "Допустимая погрешность: 0.002\r\n"
+                         "Интервал изменения аргумента A,B: 1 10\r\n"
+                         "F(3.532) = -3.582\r\n");
+  std::string log = Log();
+  EXPECT_EQ(log.size(), 171u);
+  EXPECT_EQ(log, Cp866(kTitles +
+                       "Допустимая погрешность: 0.002\r\n"
+                       "Интервал поиска: [1.000,10.000]\r\n"
+                       "F(3.532) = -3.582\r\n"));
+}
+
+TEST_F(BinaryRun, AnswersOverSeveralLinesAndBlankLines) {
+  Outcome run = Run("\n0.002 and more text\n1\n\n10\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, kTitles +
+                         "\r\n"
+                         "Допустимая погрешность: \r\n0.002 and more text\r\n"
+                         "Интервал изменения аргумента A,B: 1\r\n\r\n10\r\n"
+                         "F(3.532) = -3.582\r\n");
+  EXPECT_EQ(Log().substr(Log().size() - 19), "F(3.532) = -3.582\r\n");
+}
+
+TEST_F(BinaryRun, MalformedAnswersStopWith106AndKeepTheFinishedLines) {
+  struct Case {
+    const char* input;
+    const char* logTail;  // the last line the log keeps
+  } cases[] = {
+      {"abc\n1 10\n", "методом золотого сечения\r\n"},
+      {"0.002\n1,5 10\n", "Допустимая погрешность: 0.002\r\n"},
+      {"0.002\n1, 5\n", "Допустимая погрешность: 0.002\r\n"},
+      {"0.002\nabc 10\n", "Допустимая погрешность: 0.002\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Outcome run = Run(c.input);
+    EXPECT_EQ(run.exitCode, 106);
+    std::size_t at = run.out.rfind("Runtime error 106 at ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    std::string report = run.out.substr(at);
+    EXPECT_EQ(report.size(), std::string("Runtime error 106 at 0000:0000.\r\n").size()) << report;
+    std::string log = Log();
+    std::string tail = Cp866(c.logTail);
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+  }
+}
+
+TEST_F(BinaryRun, ALogThatCannotBeCreatedStopsBeforeAnything) {
+  fs::create_directory(dir_ / "quorvan.log");  // a directory of that name
+  Outcome run = Run("0.002\n1 10\n");
+  EXPECT_EQ(run.exitCode, 5);
+  EXPECT_EQ(run.out.rfind("Runtime error 005 at ", 0), 0u) << run.out;
+}
+
+TEST_F(BinaryRun, CommandLine) {
+  Outcome help = Run("", {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("QUORVAN_DISPLAY"), std::string::npos);
+  Outcome version = Run("", {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("quorvan ", 0), 0u);
+  Outcome wrong = Run("", {"--frobnicate"});
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_TRUE(wrong.out.empty());
+  EXPECT_NE(wrong.err.find("--frobnicate"), std::string::npos);
+  EXPECT_FALSE(LogExists());
+}
+
+}  // namespace
