@@ -15,6 +15,8 @@
 #include "platform/cp866.h"
 #include "plot/axes.h"
 #include "plot/curve.h"
+#include "plot/exit_prompt.h"
+#include "plot/plot_numbers.h"
 #include "plot/startup.h"
 #include "run/console_input.h"
 #include "run/run_log.h"
@@ -73,7 +75,7 @@ void RunPhases() {
   CheckIo(RunLogCreate(kLogFileName.data()));
   // 2-4: graphics mode, the axes and the curve under the dialog.
   OpenGraphics();
-  DrawAxes(0, 0, 15, PlotScale(), true, "x", "y");
+  DrawAxes(0, 0, 15, PixelUnitReal6, true, "x", "y");
   PlotCurve();
   // 5-7: the titles, on the console and in the log, and an empty line.
   for (std::string_view title : {kTitle1.View(), kTitle2.View(), kTitle3.View()}) {
