@@ -35,17 +35,27 @@ int ConsoleReadLine(char* buffer, int capacity, int& length, bool& ended);
 // Cursor cell, 0-based.
 int ConsoleColumn();
 int ConsoleRow();
+// Cursor to the top-left cell: graphics mode has just started (InitGraph).
+void ConsoleHome();
+// Back to the start-up state, for a new run in the same process: cursor
+// home, DirectVideo on, no break pending, no previous line, input not ended,
+// no pending key.
+void ResetConsole();
 
 // False routes console text through the character services, so it shows on
 // the graphics screen.
 void SetDirectVideo(bool on);
 bool DirectVideo();
 
-// The stop's report: painted like console text when graphics is on, and
-// written once to standard output (also in graphics mode).
+// The stop's report line (CR LF is added when it lacks one): painted like
+// console text when graphics is on, and written once to standard output
+// (also in graphics mode).
 void WriteStopReport(std::string_view cp866Line);
 
 // A Ctrl-Break seen outside a console statement (a window closed, SIGINT)
-// waits here for the next console statement or key wait.
+// waits here for the next console statement or key wait.  RequestBreak is
+// safe in a signal handler.
 void RequestBreak();
 bool BreakPending();
+// The break is seen: "^C" and CR LF at the cursor, and no longer pending.
+void EchoBreak();

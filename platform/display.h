@@ -32,7 +32,7 @@ class Display {
   // on (the text is then also painted on the screen by the console).  Returns
   // 0 or an errno value.
   virtual int WriteText(std::string_view cp866, bool inGraphics) = 0;
-  // The stop's report line, once, to standard output.
+  // The stop's report line with its CR LF, once, to standard output.
   virtual void WriteReport(std::string_view cp866) = 0;
 
   // Graphics mode: returns a graphics result code (grOk, or why it failed).
@@ -45,8 +45,8 @@ class Display {
   // from TakesLines; the console then reads with ReadLine and echoes it,
   // otherwise it edits a line from ReadKey.
   virtual bool TakesLines() = 0;
-  // A line without its end; false at the end of input (text may hold what
-  // came before it).
+  // A line without its end, its first capacity characters kept and the rest
+  // dropped; false at the end of input (text may hold what came before it).
   virtual bool ReadLine(char* buffer, int capacity, int& length) = 0;
   virtual bool KeyPressed() = 0;
   virtual KeyEvent ReadKey() = 0;
@@ -60,5 +60,6 @@ class Display {
   virtual void Shutdown() {}
 };
 
+// The display in use; with none set, the process's own terminal.
 void UseDisplay(Display* display);
 Display& CurrentDisplay();

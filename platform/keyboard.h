@@ -4,7 +4,11 @@
 //   int key = ReadKey();                   // 0 first for an extended key
 #pragma once
 
-constexpr int kKeyBreak = -1;  // ReadKey after Ctrl-Break; "^C" is already written
+constexpr int kKeyBreak = -1;       // ReadKey after Ctrl-Break; "^C" is already written
+constexpr int kKeyEndOfInput = 26;  // ReadKey when the input has ended: Ctrl-Z, a key
+
+// Every wait (KeyPressed, ReadKey, Delay, a console read) first shows what
+// changed on the screen.
 
 bool KeyPressed();  // a key waits; no wait, nothing consumed
 int ReadKey();      // waits; the character, 0 then the second code of an extended key
@@ -14,3 +18,12 @@ struct TimeOfDay {
   int hour, minute, second, hundredths;
 };
 TimeOfDay GetTime();
+
+// The next key as the display gives it, for the console's line editor: a
+// second code still pending from ReadKey comes first, as a character.
+struct KeyEvent;
+KeyEvent ReadKeyEvent();
+// Shows the screen's changes now, as before a wait.
+void PresentScreen();
+// Forgets a pending second code (part of ResetConsole).
+void ResetKeyboard();

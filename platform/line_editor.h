@@ -1,0 +1,20 @@
+// The console's line reading: the line editor over the keys, or a whole line
+// from a display that takes lines (a pipe).  ConsoleReadLine (console.h) is
+// its entry.
+//
+// Keys of the editor:
+//   printable (32-255 but 127)    added and echoed, up to the line's limit
+//   Backspace (8), Ctrl-S (19)    erase one: BS, blank, BS
+//   Esc (27), Del (127 or the
+//     extended key 83), Ctrl-A (1) erase all
+//   Ctrl-D (4), Ctrl-F (6)        bring back one or all further characters of
+//                                 the previous line
+//   Enter (13)                    CR LF echoed; the line ends
+//   end of input                  CR LF echoed once, as Enter would; the line
+//                                 ends with ended set, and so does every later read
+//   Ctrl-Break                    "^C" CR LF; kConsoleBreak
+// Other control characters and extended keys are ignored.
+#pragma once
+
+// Forgets the previous line and the end of input.
+void ResetLineEditor();

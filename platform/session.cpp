@@ -1,0 +1,97 @@
+#include "platform/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/keyboard.h"
+#include "platform/png_writer.h"
+#include "platform/terminal_display.h"
+#ifdef QUORVAN_HAVE_WINDOW
+#include "platform/window_display.h"
+#endif
+
+namespace {
+
+std::string screenshotPath;
+
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool EndsWithPng(std::string_view path) {
+  constexpr std::string_view kPng = ".png";
+  if (path.size() <= kPng.size()) return false;
+  const std::string_view tail = path.substr(path.size() - kPng.size());
+  for (std::size_t i = 0; i < kPng.size(); ++i) {
+    if ((tail[i] | 0x20) != kPng[i]) return false;
+  }
+  return path[path.size() - kPng.size() - 1] != '/';
+}
+
+// A window that can't be had: the terminal, whose graphics start-up fails
+// the way a missing adapter does, so the run's own start-up loop reports it.
+std::unique_ptr<Display> NoWindow(const std::string& why) {
+  std::fprintf(stderr, "quorvan: no window: %s\n", why.c_str());
+  return std::make_unique<TerminalDisplay>(0, 1, grNotDetected);
+}
+
+}  // namespace
+
+bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
+  options = PlatformOptions{};
+  const std::string_view display = Variable("QUORVAN_DISPLAY");
+  if (display == "window") {
+    options.display = PlatformOptions::DisplayKind::kWindow;
+  } else if (display == "terminal") {
+    options.display = PlatformOptions::DisplayKind::kTerminal;
+  } else if (!display.empty()) {
+    error = "QUORVAN_DISPLAY is \"" + std::string(display) +
+            "\"; it must be \"window\", \"terminal\" or empty";
+    return false;
+  }
+  const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");
+  if (!screenshot.empty()) {
+    if (!EndsWithPng(screenshot)) {
+      error = "QUORVAN_SCREENSHOT is \"" + std::string(screenshot) +
+              "\"; it must name a file ending in .png";
+      return false;
+    }
+    options.screenshotPath = screenshot;
+  }
+  return true;
+}
+
+std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
+  using Kind = PlatformOptions::DisplayKind;
+  if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
+#ifdef QUORVAN_HAVE_WINDOW
+  std::string why;
+  if (std::unique_ptr<Display> window = MakeWindowDisplay(why)) return window;
+  if (options.display == Kind::kWindow) return NoWindow(why);
+#else
+  if (options.display == Kind::kWindow) return NoWindow("this build has no window display");
+#endif
+  return std::make_unique<TerminalDisplay>();
+}
+
+void SetScreenshotPath(std::string path) { screenshotPath = std::move(path); }
+
+void WriteScreenshotIfAsked() {
+  if (screenshotPath.empty()) return;
+  if (!WritePng(Screen(), screenshotPath)) {
+    std::fprintf(stderr, "quorvan: could not write the screenshot %s\n", screenshotPath.c_str());
+  }
+}
+
+void FinishPlatform(bool stopped) {
+  if (stopped && GraphicsOn()) {
+    PresentScreen();
+    WriteScreenshotIfAsked();
+    CurrentDisplay().HoldAfterStop();
+  }
+  CurrentDisplay().Shutdown();
+}

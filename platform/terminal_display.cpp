@@ -1,0 +1,349 @@
+#include "platform/terminal_display.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+
+namespace {
+
+// The bytes of one key arrive together; a lone Esc is told from the start
+// of a sequence by the pause after it.
+constexpr int kSequenceTimeoutMs = 50;
+
+// The terminal's own mode, put back on every way out.  One terminal is in
+// raw mode at a time.
+volatile std::sig_atomic_t rawActive = 0;
+int rawFd = -1;
+termios savedMode;
+
+void RestoreTerminal() {
+  if (rawActive != 0) {
+    tcsetattr(rawFd, TCSANOW, &savedMode);
+    rawActive = 0;
+  }
+}
+
+// SA_RESETHAND: the signal raised again ends the process as it would have.
+void OnFatalSignal(int signal) {
+  RestoreTerminal();
+  raise(signal);
+}
+
+void OnInterrupt(int) { RequestBreak(); }
+
+void CatchIfDefault(int signal, void (*handler)(int), int flags) {
+  struct sigaction old;
+  if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void InstallRestorers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(RestoreTerminal);
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT}) {
+    CatchIfDefault(signal, OnFatalSignal, SA_RESETHAND);
+  }
+}
+
+int ExtendedFromTilde(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return 71;  // Home
+    case 2:
+      return 82;  // Ins
+    case 3:
+      return 83;  // Del
+    case 4:
+    case 8:
+      return 79;  // End
+    case 5:
+      return 73;  // PgUp
+    case 6:
+      return 81;  // PgDn
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return 59 + n - 11;  // F1-F5
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return 64 + n - 17;  // F6-F10
+    case 23:
+      return 133;  // F11
+    case 24:
+      return 134;  // F12
+    default:
+      return 0;
+  }
+}
+
+// The final letter of ESC [ ... or ESC O ...
+int ExtendedFromLetter(int c) {
+  switch (c) {
+    case 'A':
+      return 72;  // up
+    case 'B':
+      return 80;  // down
+    case 'C':
+      return 77;  // right
+    case 'D':
+      return 75;  // left
+    case 'H':
+      return 71;  // Home
+    case 'F':
+      return 79;  // End
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return 59 + c - 'P';  // F1-F4
+    case 'Z':
+      return 15;  // Shift-Tab
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(int inputFd, int outputFd, int graphicsResult)
+    : in_(inputFd), out_(outputFd), graphicsResult_(graphicsResult) {
+  // A closed pipe is an error code of the write, not the end of the process.
+  signal(SIGPIPE, SIG_IGN);
+  // No SA_RESTART: a read waiting for input returns, and the break is seen.
+  CatchIfDefault(SIGINT, OnInterrupt, 0);
+}
+
+TerminalDisplay::~TerminalDisplay() { Shutdown(); }
+
+int TerminalDisplay::WriteAll(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      return ENOSPC;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{out_, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+int TerminalDisplay::WriteText(std::string_view cp866, bool) {
+  return WriteAll(Cp866ToUtf8(cp866));
+}
+
+void TerminalDisplay::WriteReport(std::string_view cp866) { WriteAll(Cp866ToUtf8(cp866)); }
+
+bool TerminalDisplay::IsTerminal() {
+  if (terminal_ < 0) terminal_ = isatty(in_) ? 1 : 0;
+  return terminal_ == 1;
+}
+
+void TerminalDisplay::EnterRawMode() {
+  if (rawTried_ || !IsTerminal()) return;
+  rawTried_ = true;
+  termios mode;
+  if (tcgetattr(in_, &mode) != 0) return;
+  InstallRestorers();
+  savedMode = mode;
+  rawFd = in_;
+  if (mode.c_cc[VERASE] != _POSIX_VDISABLE) eraseChar_ = mode.c_cc[VERASE];
+  // Keys one by one, unechoed; Ctrl-C, Ctrl-S and Enter come as bytes.
+  // Output processing stays, so line ends keep working.
+  mode.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+  mode.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  rawActive = 1;
+  if (tcsetattr(in_, TCSANOW, &mode) != 0) rawActive = 0;
+}
+
+void TerminalDisplay::Shutdown() {
+  if (rawFd == in_) RestoreTerminal();
+  rawTried_ = false;
+}
+
+int TerminalDisplay::NextByte(int timeoutMs) {
+  if (pushedBack_ >= 0) {
+    const int b = pushedBack_;
+    pushedBack_ = -1;
+    return b;
+  }
+  if (pos_ < end_) return buffer_[pos_++];
+  if (ended_) return kInputEnded;
+  for (;;) {
+    if (timeoutMs >= 0) {
+      pollfd ready{in_, POLLIN, 0};
+      const int r = poll(&ready, 1, timeoutMs);
+      if (r == 0) return kTimedOut;
+      if (r < 0 && errno == EINTR) {
+        if (BreakPending()) return kInterrupted;
+        continue;
+      }
+    }
+    const ssize_t n = read(in_, buffer_, sizeof buffer_);
+    if (n > 0) {
+      pos_ = 0;
+      end_ = static_cast<int>(n);
+      return buffer_[pos_++];
+    }
+    if (n < 0 && errno == EINTR) {
+      if (BreakPending()) return kInterrupted;
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{in_, POLLIN, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    // The end, or a read error, which ends the input just the same.
+    ended_ = true;
+    return kInputEnded;
+  }
+}
+
+bool TerminalDisplay::ReadLine(char* buffer, int capacity, int& length) {
+  length = 0;
+  std::string raw;
+  bool whole = false;
+  for (;;) {
+    const int b = NextByte(-1);
+    if (b < 0) break;
+    if (b == '\n') {
+      whole = true;
+      break;
+    }
+    raw += static_cast<char>(b);
+  }
+  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  const std::string line = Utf8ToCp866(raw);
+  length = static_cast<int>(line.size()) < capacity ? static_cast<int>(line.size()) : capacity;
+  if (length > 0) std::memcpy(buffer, line.data(), static_cast<std::size_t>(length));
+  return whole;
+}
+
+bool TerminalDisplay::KeyPressed() {
+  EnterRawMode();
+  if (pushedBack_ >= 0 || pos_ < end_ || ended_) return true;
+  // Data, the end or an error: a read would not wait.
+  pollfd ready{in_, POLLIN, 0};
+  return poll(&ready, 1, 0) > 0;
+}
+
+KeyEvent TerminalDisplay::ReadKey() {
+  EnterRawMode();
+  const int b = NextByte(-1);
+  if (b == kInputEnded) return {KeyEvent::kEnd, 0};
+  if (b < 0) return {KeyEvent::kBreak, 0};
+  if (IsTerminal()) {
+    if (b == 3) return {KeyEvent::kBreak, 0};
+    if (b == eraseChar_) return {KeyEvent::kChar, 8};
+    if (b == '\n') return {KeyEvent::kChar, 13};
+    if (b == 27) return DecodeEscape();
+    if (b == 0) return {KeyEvent::kExtended, 3};  // Ctrl-@
+  }
+  if (b >= 0x80) return DecodeUtf8(b);
+  return {KeyEvent::kChar, b};
+}
+
+KeyEvent TerminalDisplay::DecodeUtf8(int lead) {
+  const int more = lead >= 0xC2 && lead <= 0xDF   ? 1
+                   : lead >= 0xE0 && lead <= 0xEF ? 2
+                   : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                  : 0;
+  char sequence[4] = {static_cast<char>(lead)};
+  int length = 1;
+  while (length <= more) {
+    const int b = NextByte(kSequenceTimeoutMs);
+    if (b < 0) break;
+    if ((b & 0xC0) != 0x80) {
+      pushedBack_ = b;
+      break;
+    }
+    sequence[length++] = static_cast<char>(b);
+  }
+  std::size_t pos = 0;
+  const char32_t code = NextUtf8(std::string_view(sequence, static_cast<std::size_t>(length)), pos);
+  const int c = code == kBadUtf8 ? kNoCp866 : UnicodeToCp866(code);
+  return {KeyEvent::kChar, c == kNoCp866 ? '?' : c};
+}
+
+KeyEvent TerminalDisplay::DecodeEscape() {
+  const int b = NextByte(kSequenceTimeoutMs);
+  if (b == '[') return DecodeControlSequence();
+  if (b == 'O') {
+    const int final = NextByte(kSequenceTimeoutMs);
+    if (final >= 0) return {KeyEvent::kExtended, ExtendedFromLetter(final)};
+    pushedBack_ = b;
+  } else if (b >= 0) {
+    pushedBack_ = b;
+  }
+  return {KeyEvent::kChar, 27};
+}
+
+// ESC [ parameters final: the first parameter says which key for '~'; the
+// others (modifiers) are not told apart.
+KeyEvent TerminalDisplay::DecodeControlSequence() {
+  int b = NextByte(kSequenceTimeoutMs);
+  if (b == '[') {  // the Linux console's F1-F5: ESC [ [ A to E
+    const int letter = NextByte(kSequenceTimeoutMs);
+    const bool known = letter >= 'A' && letter <= 'E';
+    return {KeyEvent::kExtended, known ? 59 + letter - 'A' : 0};
+  }
+  int first = 0;
+  bool inFirst = true;
+  for (int count = 0; b >= 0 && count < 32; ++count, b = NextByte(kSequenceTimeoutMs)) {
+    if (b >= '0' && b <= '9') {
+      if (inFirst && first < 1000) first = first * 10 + (b - '0');
+    } else if (b == ';') {
+      inFirst = false;
+    } else if (b >= 0x40 && b <= 0x7E) {
+      return {KeyEvent::kExtended, b == '~' ? ExtendedFromTilde(first) : ExtendedFromLetter(b)};
+    }
+  }
+  return {KeyEvent::kExtended, 0};
+}
+
+void TerminalDisplay::Delay(unsigned milliseconds) {
+  timespec left{static_cast<time_t>(milliseconds / 1000),
+                static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    if (BreakPending()) return;
+  }
+}
+
+TimeOfDay TerminalDisplay::Now() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local;
+  localtime_r(&now.tv_sec, &local);
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+}
