@@ -17,8 +17,7 @@ int FitScale(int width, int height) {
   return std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
 }
 
-WindowGeometry FitScreen(int drawableWidth, int drawableHeight, int windowWidth,
-                         int windowHeight) {
+WindowGeometry FitScreen(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight) {
   WindowGeometry g;
   g.drawableWidth = std::max(0, drawableWidth);
   g.drawableHeight = std::max(0, drawableHeight);
@@ -35,10 +34,10 @@ PixelRect ScreenToWindow(const WindowGeometry& g, const PixelRect& r) {
   if (r.Empty()) return out;
   int x1 = std::max(0, std::max(0, r.x1) * g.scale + g.left);
   int y1 = std::max(0, std::max(0, r.y1) * g.scale + g.top);
-  int x2 = std::min(g.drawableWidth - 1,
-                    (std::min(kScreenWidth - 1, r.x2) + 1) * g.scale + g.left - 1);
-  int y2 = std::min(g.drawableHeight - 1,
-                    (std::min(kScreenHeight - 1, r.y2) + 1) * g.scale + g.top - 1);
+  int x2 =
+      std::min(g.drawableWidth - 1, (std::min(kScreenWidth - 1, r.x2) + 1) * g.scale + g.left - 1);
+  int y2 =
+      std::min(g.drawableHeight - 1, (std::min(kScreenHeight - 1, r.y2) + 1) * g.scale + g.top - 1);
   if (x1 > x2 || y1 > y2) return out;
   out.x1 = x1;
   out.y1 = y1;

@@ -13,7 +13,7 @@ struct WindowGeometry {
   int drawableWidth = 0, drawableHeight = 0;  // pixels
   int windowWidth = 0, windowHeight = 0;      // points (differ on HiDPI)
   int scale = 1;                              // drawable pixels per screen pixel
-  int left = 0, top = 0;  // drawable pixel of the screen's top-left corner
+  int left = 0, top = 0;                      // drawable pixel of the screen's top-left corner
 };
 
 // The largest whole factor k >= 1 with 640k x 480k inside width x height;
