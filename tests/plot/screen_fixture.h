@@ -1,0 +1,83 @@
+// The off-screen screen in graphics mode, and ways to look at its pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "platform/offscreen_display.h"
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseDisplay(&display_);
+    ResetConsole();
+    std::int16_t driver = Detect, mode = 0;
+    InitGraph(driver, mode, "");
+    ASSERT_EQ(GraphResult(), grOk);
+  }
+  void TearDown() override {
+    CloseGraph();
+    ResetConsole();
+    UseDisplay(nullptr);
+  }
+
+  static std::uint8_t Pixel(int x, int y) { return Screen().pixels[y][x]; }
+
+  // The bounding box of the pixels that are not black in a region, cut to
+  // the screen.
+  static PixelRect LitBox(int x1, int y1, int x2, int y2) {
+    PixelRect box;
+    for (int y = std::max(y1, 0); y <= std::min(y2, kScreenHeight - 1); ++y) {
+      for (int x = std::max(x1, 0); x <= std::min(x2, kScreenWidth - 1); ++x) {
+        if (Pixel(x, y) != 0) box.Include(x, y);
+      }
+    }
+    return box;
+  }
+
+  static std::unique_ptr<Framebuffer> Snapshot() { return std::make_unique<Framebuffer>(Screen()); }
+
+  // Full viewport, all black, drawing colour 15, default text style.
+  static void ClearScreen() {
+    SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
+    SetFillStyle(SolidFill, 0);
+    Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    SetColor(15);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+  }
+
+  static void PaintScreen(std::uint16_t color) {
+    SetFillStyle(SolidFill, color);
+    Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  }
+
+  // Compares the screen with a picture taken before; names the first few
+  // pixels that differ.
+  static ::testing::AssertionResult SameAsScreen(const Framebuffer& picture) {
+    int differences = 0;
+    std::string where;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        if (picture.pixels[y][x] == Screen().pixels[y][x]) continue;
+        if (++differences <= 8) {
+          where += " (" + std::to_string(x) + "," + std::to_string(y) +
+                   "): " + std::to_string(picture.pixels[y][x]) + " not " +
+                   std::to_string(Screen().pixels[y][x]);
+        }
+      }
+    }
+    if (differences == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences << " pixels differ:" << where;
+  }
+
+  OffscreenDisplay display_;
+};
