@@ -13,8 +13,14 @@
 
 #include <source_location>
 
+#include "numeric/extended.h"
+
 void ClearFloatFlags();
 void CheckFloatFlags(std::source_location where = std::source_location::current());
+
+// Pins a value in memory at this point: the compiler can neither drop the
+// operations that made it nor move them past the flag check that follows.
+inline void KeepFloat(extended& v) { asm volatile("" : "+m"(v)); }
 
 // Runs a block with traps off: saves the caller's flags on entry and gives
 // them back on exit, so what the block raises is not seen by the caller.

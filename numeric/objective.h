@@ -4,7 +4,8 @@
 #include "numeric/extended.h"
 
 // Evaluated in the order the program has always used, each step rounded to
-// extended.  Stops the run with 205 where e^(-x/3) overflows (x below about
-// -34069.6) and with the matching code for any other trap; a large positive
-// x only underflows and gives 0 or a denormal.
+// extended.  Stops the run with 205 where the value overflows (x below about
+// -34005; below about -34069.6 e^(-x/3) itself overflows) and with the
+// matching code for any other trap; a large positive x only underflows and
+// gives 0 or a denormal, until 2x^2 itself overflows (205).
 extended F(extended x);

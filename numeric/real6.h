@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <source_location>
 
 #include "numeric/extended.h"
 #include "numeric/short_text.h"
@@ -18,13 +19,17 @@ struct real6 {
   std::array<std::uint8_t, 6> bytes{};  // all zero: the value 0
 };
 
-extended Real6ToExtended(real6 r);             // exact
-real6 ExtendedToReal6(extended x);             // halves away from zero; 205 when too large
-real6 Real6FromInt(std::int32_t n);            // exact
-real6 Real6Multiply(real6 a, real6 b);         // 205 on overflow, 0 on underflow
-real6 Real6Divide(real6 a, real6 b);           // 200 for b = 0; as the product otherwise
+// The stops (205, 200) are raised at the caller's statement.
+extended Real6ToExtended(real6 r);  // exact
+// Halves away from zero; 205 when too large.
+real6 ExtendedToReal6(extended x, std::source_location where = std::source_location::current());
+real6 Real6FromInt(std::int32_t n);  // exact
+// 205 on overflow, 0 on underflow.
+real6 Real6Multiply(real6 a, real6 b, std::source_location where = std::source_location::current());
+// 200 for b = 0; as the product otherwise.
+real6 Real6Divide(real6 a, real6 b, std::source_location where = std::source_location::current());
 real6 Real6Negate(real6 a);
-int Real6Compare(real6 a, real6 b);            // -1, 0 or 1; two zeros are equal
+int Real6Compare(real6 a, real6 b);  // -1, 0 or 1; two zeros are equal
 
 // The real6 variant of the decimals rule: the loop of DecimalPlaces in real6
 // arithmetic.  The scale 0.05 gives 2.  Zero and negative values end when the

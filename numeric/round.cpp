@@ -1,0 +1,12 @@
+#include "numeric/round.h"
+
+#include <cmath>
+
+#include "numeric/run_error.h"
+
+std::int32_t RoundToInt(extended x, std::source_location where) {
+  const extended r = std::rint(x);  // to nearest, halves to even
+  // Also false for a NaN.
+  if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RaiseRunError(kInvalidFloatOperation, where);
+  return static_cast<std::int32_t>(r);
+}

@@ -1,0 +1,104 @@
+#include "numeric/float_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+
+#include "numeric/extended.h"
+#include "numeric_test_support.h"
+
+namespace {
+
+TEST(ExtendedBitsTest, LayoutOfKnownValues) {
+  const ExtendedBits one = BitsOf(1.0L);
+  EXPECT_EQ(one.significand, 0x8000000000000000u);
+  EXPECT_EQ(one.signExponent, 0x3FFF);
+
+  const ExtendedBits minusTen = BitsOf(-10.0L);
+  EXPECT_EQ(minusTen.significand, 0xA000000000000000u);
+  EXPECT_EQ(minusTen.BiasedExponent(), 0x4002);
+  EXPECT_TRUE(minusTen.Negative());
+
+  const ExtendedBits smallest = BitsOf(LDBL_TRUE_MIN);
+  EXPECT_EQ(smallest.significand, 1u);
+  EXPECT_EQ(smallest.BiasedExponent(), 0);
+}
+
+TEST(ExtendedBitsTest, FromBitsIsTheInverse) {
+  for (extended x : {0.0L, -0.0L, 1.0L, -3.25L, 0.1L, LDBL_MAX, LDBL_TRUE_MIN, -LDBL_MIN}) {
+    const extended back = FromBits(BitsOf(x));
+    EXPECT_EQ(BitsOf(back).significand, BitsOf(x).significand);
+    EXPECT_EQ(BitsOf(back).signExponent, BitsOf(x).signExponent);
+  }
+  EXPECT_EQ(FromBits({0xC000000000000000u, 0xC000}), -3.0L);
+}
+
+struct FlagCase {
+  int raised;
+  int code;  // 0: passes
+};
+
+class CheckFloatFlagsTest : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(CheckFloatFlagsTest, StopsWithTheCodeOfTheWorstFlag) {
+  ClearFloatFlags();
+  std::feraiseexcept(GetParam().raised);
+  EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), GetParam().code);
+  ClearFloatFlags();
+}
+
+INSTANTIATE_TEST_SUITE_P(Priorities, CheckFloatFlagsTest,
+                         testing::Values(FlagCase{0, 0}, FlagCase{FE_UNDERFLOW | FE_INEXACT, 0},
+                                         FlagCase{FE_OVERFLOW | FE_INEXACT, kFloatOverflow},
+                                         FlagCase{FE_DIVBYZERO, kDivisionByZero},
+                                         FlagCase{FE_DIVBYZERO | FE_OVERFLOW, kDivisionByZero},
+                                         FlagCase{FE_INVALID, kInvalidFloatOperation},
+                                         FlagCase{FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW,
+                                                  kInvalidFloatOperation}));
+
+TEST(CheckFloatFlagsTest, ReportsTheStatementThatChecks) {
+  ClearFloatFlags();
+  std::feraiseexcept(FE_OVERFLOW);
+  const int line = __LINE__ + 2;
+  try {
+    CheckFloatFlags();
+    FAIL() << "no stop";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.where.line(), static_cast<unsigned>(line));
+  }
+}
+
+TEST(CheckFloatFlagsTest, SeesRealArithmetic) {
+  volatile extended big = LDBL_MAX;
+  volatile extended zero = 0;
+  ClearFloatFlags();
+  extended r = big * 2;
+  KeepFloat(r);
+  EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), kFloatOverflow);
+  ClearFloatFlags();
+  r = zero / zero;
+  KeepFloat(r);
+  EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), kInvalidFloatOperation);
+  ClearFloatFlags();
+  r = big / zero;
+  KeepFloat(r);
+  EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), kDivisionByZero);
+}
+
+TEST(QuietFloatTest, HidesWhatTheBlockRaisesAndKeepsTheCallersFlags) {
+  volatile extended big = LDBL_MAX;
+  ClearFloatFlags();
+  std::feraiseexcept(FE_DIVBYZERO);
+  {
+    QuietFloat quiet;
+    EXPECT_FALSE(quiet.Overflowed());  // the caller's flags do not count
+    extended r = big * 2;
+    KeepFloat(r);
+    EXPECT_TRUE(quiet.Overflowed());
+  }
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
+  ClearFloatFlags();
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "numeric/round.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "numeric_test_support.h"
+
+namespace {
+
+struct RoundCase {
+  extended x;
+  std::int32_t rounded;
+};
+
+class RoundToIntTest : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundToIntTest, NearestWithHalvesToEven) {
+  EXPECT_EQ(RoundToInt(GetParam().x), GetParam().rounded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RoundToIntTest,
+    testing::Values(RoundCase{2.5L, 2}, RoundCase{3.5L, 4}, RoundCase{-2.5L, -2},
+                    RoundCase{-71.64L, -72}, RoundCase{0.5L, 0}, RoundCase{-0.5L, 0},
+                    RoundCase{1.4999999L, 1}, RoundCase{2147483647.4L, 2147483647},
+                    RoundCase{-2147483648.0L, -2147483647 - 1},
+                    RoundCase{-2147483648.5L, -2147483647 - 1},  // the even neighbour
+                    RoundCase{LDBL_TRUE_MIN, 0}));
+
+class RoundToIntRangeTest : public testing::TestWithParam<extended> {};
+
+TEST_P(RoundToIntRangeTest, OutsideThe32BitRangeIs207) {
+  EXPECT_EQ(StopCode([] { RoundToInt(GetParam()); }), kInvalidFloatOperation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundToIntRangeTest,
+                         testing::Values(2147483648.0L, 2147483647.5L, -2147483648.6L,
+                                         -2147483649.0L, 1e20L, -LDBL_MAX, HUGE_VALL,
+                                         std::nanl("")));
+
+TEST(RoundToIntTest, StopsAtTheCallersStatement) {
+  const int line = __LINE__ + 2;
+  try {
+    RoundToInt(1e10L);
+    FAIL() << "no stop";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.where.line(), static_cast<unsigned>(line));
+  }
+}
+
+}  // namespace
