@@ -1,0 +1,281 @@
+// The terminal display on real descriptors: lines from a pipe, text to a
+// pipe, keys from a pseudo-terminal in raw mode, and the terminal's mode
+// given back on every way out.
+#include "platform/terminal_display.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/display.h"
+
+namespace {
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
+  return text;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+// The terminal hands on what the master wrote a moment later.
+bool Readable(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  return poll(&ready, 1, 5000) == 1;
+}
+
+// A pipe whose write end is filled and closed: standard input from a file.
+struct PipedInput {
+  int fds[2];
+  explicit PipedInput(const std::string& bytes) {
+    EXPECT_EQ(pipe(fds), 0);
+    WriteAll(fds[1], bytes);
+    close(fds[1]);
+  }
+  ~PipedInput() { close(fds[0]); }
+  int fd() const { return fds[0]; }
+};
+
+TEST(TerminalDisplay, PipedInputComesAsLinesOfCodePage866) {
+  PipedInput input("0.002\r\n1 10\nПоиск\n\xFF z\n\n" + std::string(300, '5') + "\nlast");
+  TerminalDisplay display(input.fd(), -1);
+  ASSERT_TRUE(display.TakesLines());
+  struct Expected {
+    std::string line;
+    bool whole;
+  };
+  const Expected expected[] = {
+      {"0.002", true}, {"1 10", true}, {std::string(Cp866Literal("Поиск")), true},
+      {"? z", true},   {"", true},     {std::string(126, '5'), true},
+      {"last", false}, {"", false},
+  };
+  for (const Expected& e : expected) {
+    char buffer[kMaxLineLength];
+    int length = -1;
+    EXPECT_EQ(display.ReadLine(buffer, kMaxLineLength, length), e.whole) << e.line;
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), e.line);
+  }
+}
+
+TEST(TerminalDisplay, PipedKeysAreBytesAndTheEndIsAKey) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  TerminalDisplay display(fds[0], -1);
+  EXPECT_FALSE(display.KeyPressed());  // nothing yet, and the writer is still there
+  WriteAll(fds[1], "q\x1bЖ");
+  close(fds[1]);
+  EXPECT_TRUE(display.KeyPressed());
+  const KeyEvent keys[] = {display.ReadKey(), display.ReadKey(), display.ReadKey()};
+  EXPECT_EQ(keys[0].code, 'q');
+  EXPECT_EQ(keys[1].code, 27);
+  EXPECT_EQ(keys[2].kind, KeyEvent::kChar);
+  EXPECT_EQ(keys[2].code, 0x86);
+  EXPECT_TRUE(display.KeyPressed());
+  EXPECT_EQ(display.ReadKey().kind, KeyEvent::kEnd);
+  close(fds[0]);
+}
+
+TEST(TerminalDisplay, TextGoesOutAsUtf8AndAClosedPipeIsAnError) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  TerminalDisplay display(-1, fds[1]);
+  EXPECT_EQ(display.WriteText(Cp866Literal("Допустимая погрешность: "), true), 0);
+  display.WriteReport("Runtime error 106 at 0001:0040.\r\n");
+  close(fds[1]);
+  EXPECT_EQ(ReadAll(fds[0]), "Допустимая погрешность: Runtime error 106 at 0001:0040.\r\n");
+  close(fds[0]);
+
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  TerminalDisplay orphan(-1, fds[1]);
+  EXPECT_EQ(orphan.WriteText("x", false), EPIPE);  // and no SIGPIPE ends the tests
+  close(fds[1]);
+}
+
+// A pseudo-terminal whose slave side is the display's input and output.
+class PseudoTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    termios mode;
+    ASSERT_EQ(tcgetattr(slave_, &mode), 0);
+    mode.c_cc[VERASE] = 127;
+    mode.c_lflag |= ICANON | ECHO | ISIG;
+    mode.c_iflag |= ICRNL | IXON;
+    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &mode), 0);
+    original_ = mode;
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+
+  termios Mode() const {
+    termios mode;
+    EXPECT_EQ(tcgetattr(slave_, &mode), 0);
+    return mode;
+  }
+  bool IsRaw() const {
+    const termios mode = Mode();
+    return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0 && (mode.c_iflag & (ICRNL | IXON)) == 0 &&
+           (mode.c_oflag & OPOST) != 0 && mode.c_cc[VMIN] == 1;
+  }
+  bool IsOriginal() const {
+    const termios mode = Mode();
+    return mode.c_lflag == original_.c_lflag && mode.c_iflag == original_.c_iflag &&
+           mode.c_cc[VMIN] == original_.c_cc[VMIN];
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios original_;
+};
+
+TEST_F(PseudoTerminal, KeysAreDecodedInRawModeUntilShutdown) {
+  TerminalDisplay display(slave_, slave_);
+  EXPECT_FALSE(display.TakesLines());
+  EXPECT_FALSE(display.KeyPressed());
+  EXPECT_TRUE(IsRaw());
+
+  WriteAll(master_,
+           "a\x7f\r\nЖ\x01\x13\x03\x1b[3~\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F\x1bOP\x1b[15~"
+           "\x1b[24~\x1b[1;5C\x1b[[A\x1b[Z\x1b[5~\x1b[6~\x1b[2~\x1b[99~\x1bx");
+  struct Expected {
+    KeyEvent::Kind kind;
+    int code;
+  };
+  constexpr auto kChar = KeyEvent::kChar;
+  constexpr auto kExt = KeyEvent::kExtended;
+  const Expected expected[] = {
+      {kChar, 'a'},  {kChar, 8},  {kChar, 13},  {kChar, 13},
+      {kChar, 0x86}, {kChar, 1},  {kChar, 19},  {KeyEvent::kBreak, 0},
+      {kExt, 83},    {kExt, 72},  {kExt, 80},   {kExt, 77},
+      {kExt, 75},    {kExt, 71},  {kExt, 79},   {kExt, 59},
+      {kExt, 63},    {kExt, 134}, {kExt, 77},   {kExt, 59},
+      {kExt, 15},    {kExt, 73},  {kExt, 81},   {kExt, 82},
+      {kExt, 0},     {kChar, 27}, {kChar, 'x'},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const KeyEvent key = display.ReadKey();
+    EXPECT_EQ(key.kind, expected[i].kind) << "key " << i;
+    EXPECT_EQ(key.code, expected[i].code) << "key " << i;
+  }
+  EXPECT_FALSE(display.KeyPressed());
+
+  WriteAll(master_, "\x1b");  // a lone Esc: nothing follows it
+  ASSERT_TRUE(Readable(slave_));
+  EXPECT_TRUE(display.KeyPressed());
+  const KeyEvent esc = display.ReadKey();
+  EXPECT_EQ(esc.kind, KeyEvent::kChar);
+  EXPECT_EQ(esc.code, 27);
+
+  display.Shutdown();
+  EXPECT_TRUE(IsOriginal());
+}
+
+TEST_F(PseudoTerminal, EchoReachesTheTerminal) {
+  TerminalDisplay display(slave_, slave_);
+  EXPECT_EQ(display.WriteText("\x8F!", false), 0);
+  char out[16];
+  pollfd ready{master_, POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 5000), 1);
+  const ssize_t n = read(master_, out, sizeof out);
+  EXPECT_EQ(std::string(out, static_cast<size_t>(n > 0 ? n : 0)), "П!");
+}
+
+// The mode is given back when the process leaves by exit or by a signal
+// that ends it; the process ends the way it would have.
+TEST_F(PseudoTerminal, TheModeIsGivenBackOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: exit(3)
+  };
+  for (const Case c : {Case{"exit", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP},
+                       Case{"SIGQUIT", SIGQUIT}}) {
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      TerminalDisplay display(slave_, slave_);
+      display.KeyPressed();  // raw mode from here
+      char byte = 'r';
+      if (write(ready[1], &byte, 1) != 1) _exit(99);
+      if (read(go[0], &byte, 1) != 1) _exit(98);
+      if (c.signal == 0) std::exit(3);
+      raise(c.signal);
+      _exit(97);
+    }
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << c.name;
+    EXPECT_TRUE(IsRaw()) << c.name;
+    WriteAll(go[1], "g");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+    if (c.signal == 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name;
+    }
+    EXPECT_TRUE(IsOriginal()) << c.name;
+  }
+}
+
+// Ctrl-C with piped input arrives as SIGINT; the console read that waits
+// for a line returns and reports the break.
+TEST(TerminalDisplay, InterruptDuringAPipedReadIsABreak) {
+  int input[2], output[2], ready[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  ASSERT_EQ(pipe(ready), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGINT, SIG_DFL);
+    ResetConsole();
+    TerminalDisplay display(input[0], output[1]);
+    UseDisplay(&display);
+    char go = 'r';
+    if (write(ready[1], &go, 1) != 1) _exit(99);
+    char line[kMaxLineLength];
+    int length;
+    bool ended;
+    _exit(ConsoleReadLine(line, sizeof line, length, ended));
+  }
+  close(output[1]);
+  char go;
+  ASSERT_EQ(read(ready[0], &go, 1), 1);
+  usleep(100 * 1000);  // most likely blocked in its read by now; either way it must see the break
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kConsoleBreak);
+  EXPECT_EQ(ReadAll(output[0]), "^C\r\n");
+  for (int fd : {input[0], input[1], output[0], ready[0], ready[1]}) close(fd);
+}
+
+}  // namespace
