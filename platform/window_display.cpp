@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::uint64_t kFrameMs = 16;
 constexpr std::uint64_t kForever = UINT64_MAX;
+constexpr std::uint64_t kBreakCheckMs = 250;
 
 // Keys typed ahead, oldest first; when full, further keys are lost.
 class KeyQueue {
@@ -264,16 +265,14 @@ void WindowDisplay::Wait(std::uint64_t deadline, bool untilKey) {
     while (SDL_PollEvent(&event)) HandleEvent(event);
     const std::uint64_t now = SDL_GetTicks64();
     PresentIfDue(now);
+    // A Ctrl-C of the terminal (SIGINT) comes as a pending break, not an event.
+    if (untilKey && keys_.Empty() && BreakPending()) keys_.Push({KeyEvent::kBreak, 0});
     if (untilKey ? !keys_.Empty() : now >= deadline) return;
-    std::uint64_t wake = untilKey ? kForever : deadline;
+    // A key wait wakes now and then to notice that break; no other polling.
+    std::uint64_t wake = untilKey ? now + kBreakCheckMs : deadline;
     if (HasPending()) wake = std::min(wake, lastPresent_ + kFrameMs);
-    const int timeout =
-        wake == kForever ? -1 : static_cast<int>(std::min<std::uint64_t>(wake - now, INT_MAX));
-    if (SDL_WaitEventTimeout(&event, timeout)) {
-      HandleEvent(event);
-    } else if (timeout < 0) {
-      keys_.Push({KeyEvent::kEnd, 0});  // the event queue failed: nothing more will come
-    }
+    const int timeout = static_cast<int>(std::min<std::uint64_t>(wake - now, INT_MAX));
+    if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
   }
 }
 
