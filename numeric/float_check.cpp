@@ -10,7 +10,7 @@ constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 void ClearFloatFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
 
-void CheckFloatFlags(std::source_location where) {
+void CheckFloatFlags(SourcePlace where) {
   const int raised = std::fetestexcept(kTrapped);
   if (raised == 0) return;
   // The flags are consumed by the stop, so a caller that goes on (a test)

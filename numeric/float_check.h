@@ -11,12 +11,11 @@
 //   CheckFloatFlags();      // throws RunError at this statement
 #pragma once
 
-#include <source_location>
-
 #include "numeric/extended.h"
+#include "numeric/run_error.h"
 
 void ClearFloatFlags();
-void CheckFloatFlags(std::source_location where = std::source_location::current());
+void CheckFloatFlags(SourcePlace where = SourcePlace::current());
 
 // Pins a value in memory at this point: the compiler can neither drop the
 // operations that made it nor move them past the flag check that follows.

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "numeric/extended.h"
+#include "numeric/run_error.h"
 
-std::int32_t RoundToInt(extended x,
-                        std::source_location where = std::source_location::current());
+std::int32_t RoundToInt(extended x, SourcePlace where = SourcePlace::current());

@@ -1,3 +1,3 @@
 #include "numeric/run_error.h"
 
-void RaiseRunError(int code, std::source_location where) { throw RunError{code, where}; }
+void RaiseRunError(int code, SourcePlace where) { throw RunError{code, where}; }

@@ -7,36 +7,47 @@
 // lower layers only throw; they never know how the run ends.
 #pragma once
 
-#include <source_location>
-
 // Run-time error codes that occur.
 enum RunErrorCode : int {
-  kPathNotFound = 3,        // the run log's directory is missing
+  kPathNotFound = 3,  // the run log's directory is missing
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
-  kEndOfInput = 100,        // input ended where an answer is required
-  kDiskFull = 101,          // the disk took fewer bytes than written
+  kEndOfInput = 100,  // input ended where an answer is required
+  kDiskFull = 101,    // the disk took fewer bytes than written
   kMalformedNumber = 106,
-  kWriteProtected = 150,    // 150 + the critical-error number
+  kWriteProtected = 150,  // 150 + the critical-error number
   kDeviceNotReady = 152,
-  kDeviceError = 162,       // hardware failure (EIO)
+  kDeviceError = 162,  // hardware failure (EIO)
   kDivisionByZero = 200,
   kFloatOverflow = 205,
   kInvalidFloatOperation = 207,
-  kBreak = 255,             // Ctrl-Break: exit code 255, no report line
+  kBreak = 255,  // Ctrl-Break: exit code 255, no report line
+};
+
+// The place of a statement: file and line of the caller, filled in by the
+// default arguments (as std::source_location, which not every compiler of
+// the project's tool set provides).
+struct SourcePlace {
+  static constexpr SourcePlace current(const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) noexcept {
+    return SourcePlace{file, line};
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return line_; }
+
+  const char* file_;
+  unsigned line_;
 };
 
 struct RunError {
   int code;
-  std::source_location where;
+  SourcePlace where;
 };
 
-[[noreturn]] void RaiseRunError(
-    int code, std::source_location where = std::source_location::current());
+[[noreturn]] void RaiseRunError(int code, SourcePlace where = SourcePlace::current());
 
 // The check after a console or log statement: a non-zero I/O result stops
 // the run at that statement.
-inline void CheckIo(int result,
-                    std::source_location where = std::source_location::current()) {
+inline void CheckIo(int result, SourcePlace where = SourcePlace::current()) {
   if (result != 0) RaiseRunError(result, where);
 }
