@@ -43,11 +43,15 @@ class TerminalDisplay final : public Display {
   static constexpr int kTimedOut = -1;
   static constexpr int kInputEnded = -2;
   static constexpr int kInterrupted = -3;  // Ctrl-Break while waiting
+  // The bytes of one key arrive together; a lone Esc is told from the start
+  // of a sequence by the pause after it.
+  static constexpr int kSequenceTimeoutMs = 50;
 
   bool IsTerminal();
   void EnterRawMode();
   int WriteAll(std::string_view bytes);
   int NextByte(int timeoutMs);  // timeoutMs < 0: wait as long as it takes
+  // terminal_display_keys.cpp
   KeyEvent DecodeUtf8(int lead);
   KeyEvent DecodeEscape();
   KeyEvent DecodeControlSequence();
