@@ -20,9 +20,9 @@ class ConsoleInput final : public CharStream {
  private:
   bool Fill();
 
-  char line_[130];   // the current line and its CR LF
-  int length_ = 0;   // characters in line_
-  int position_ = 0; // next character to read
+  char line_[130];    // the current line and its CR LF
+  int length_ = 0;    // characters in line_
+  int position_ = 0;  // next character to read
   bool ended_ = false;
   int status_ = 0;
 };

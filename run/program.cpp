@@ -45,7 +45,9 @@ ShortText NumberText(extended value) { return FixedText(value, 1, DecimalPlaces(
 
 // Console statements: the items in turn; the first failure stays pending and
 // the rest of the statement does nothing.
-int Write(int pending, std::string_view text) { return pending != 0 ? pending : ConsoleWrite(text); }
+int Write(int pending, std::string_view text) {
+  return pending != 0 ? pending : ConsoleWrite(text);
+}
 
 // One number of an answer; a pending error leaves it unread (0.0).
 extended ReadNumber(int& pending) {

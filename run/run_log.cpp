@@ -10,10 +10,10 @@
 
 namespace {
 
-int logFile = -1;                    // open from RunLogCreate to RunLogClose
-char buffer[kRunLogBufferSize];      // text not yet written to the file
-int buffered = 0;                    // bytes in buffer
-int pendingError = 0;                // the first failure; later calls do nothing
+int logFile = -1;                // open from RunLogCreate to RunLogClose
+char buffer[kRunLogBufferSize];  // text not yet written to the file
+int buffered = 0;                // bytes in buffer
+int pendingError = 0;            // the first failure; later calls do nothing
 
 // Writes the buffer's bytes as one block.  A block the disk takes only in
 // part is error 101, as is a full disk.

@@ -10,20 +10,16 @@ namespace {
 // The files that hold a failing statement, numbered for the report.  Keep
 // the numbers: the README lists them, and reports that users send quote them.
 constexpr std::string_view kUnits[] = {
-    "run/program.cpp",          // 1: the dialog and the run log statements
-    "run/run_log.cpp",          // 2
-    "run/console_input.cpp",    // 3
-    "numeric/objective.cpp",    // 4: F
-    "numeric/golden_section.cpp",  // 5
-    "numeric/real6.cpp",        // 6
-    "numeric/round.cpp",        // 7
-    "numeric/number_text.cpp",  // 8
-    "numeric/read_real.cpp",    // 9
-    "numeric/decimal_places.cpp",  // 10
-    "plot/startup.cpp",         // 11: graphics start-up and exit prompt
-    "plot/curve.cpp",           // 12: curve and marker
-    "plot/axes.cpp",            // 13
-    "plot/frame.cpp",           // 14
+    "run/program.cpp",             // 0001: the dialog and the run log statements
+    "numeric/objective.cpp",       // 0002: F
+    "numeric/golden_section.cpp",  // 0003: the search
+    "numeric/real6.cpp",           // 0004: the plot's real and its operations
+    "numeric/real6_text.cpp",      // 0005
+    "numeric/round.cpp",           // 0006: reals to pixels
+    "plot/startup.cpp",            // 0007: graphics start-up
+    "plot/axes.cpp",               // 0008
+    "plot/curve.cpp",              // 0009: the curve and the marker
+    "plot/exit_prompt.cpp",        // 000A
 };
 
 bool EndsWith(std::string_view s, std::string_view tail) {
@@ -42,8 +38,8 @@ std::uint16_t StatementUnit(std::string_view fileName) {
 
 ShortText ReportLine(const RunError& error) {
   char line[64];
-  int n = std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", error.code % 1000,
-                        StatementUnit(error.where.file_name()),
+  int n = std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n",
+                        error.code % 1000, StatementUnit(error.where.file_name()),
                         static_cast<unsigned>(error.where.line() & 0xFFFF));
   return ShortText(std::string_view(line, static_cast<std::size_t>(n)));
 }

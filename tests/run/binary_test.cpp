@@ -2,6 +2,7 @@
 // transcript, the exit code and the run log's bytes checked in a temporary
 // directory.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -130,10 +129,9 @@ TEST_F(BinaryRun, TypicalAnswersGiveTheSevenLinesAndTheLog) {
                          "F(3.532) = -3.582\r\n");
   std::string log = Log();
   EXPECT_EQ(log.size(), 171u);
-  EXPECT_EQ(log, Cp866(kTitles +
-                       "Допустимая погрешность: 0.002\r\n"
-                       "Интервал поиска: [1.000,10.000]\r\n"
-                       "F(3.532) = -3.582\r\n"));
+  EXPECT_EQ(log, Cp866(kTitles + "Допустимая погрешность: 0.002\r\n"
+                                 "Интервал поиска: [1.000,10.000]\r\n"
+                                 "F(3.532) = -3.582\r\n"));
 }
 
 TEST_F(BinaryRun, AnswersOverSeveralLinesAndBlankLines) {

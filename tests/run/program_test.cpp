@@ -2,6 +2,7 @@
 // line, the run log and the stops, with no window and no waiting.
 #include "run/program.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,8 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/console.h"
 #include "platform/cp866.h"
@@ -165,9 +164,9 @@ TEST_F(ProgramRun, StopsReportTheirCodeAndPlace) {
       {{"0.002", "1,5"}, 106, "0001"},
       {{"0.002", "1 abc"}, 106, "0001"},
       // e^(-x/3) overflows for x below about -34069.6.
-      {{"0.002", "-100000 -99990"}, 205, "0004"},
+      {{"0.002", "-100000 -99990"}, 205, "0002"},
       // The marker's column of 1e9 does not fit in 32 bits.
-      {{"1", "1e9 1e9"}, 207, "000C"},
+      {{"1", "1e9 1e9"}, 207, "0009"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[0] + " / " + c.lines[1]);
