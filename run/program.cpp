@@ -130,6 +130,7 @@ void RunPhases() {
 int RunProgram() {
   Eps = A = B = XMin = 0;
   Input().Reset();
+  ResetConsole();
   try {
     InitPlotting();
     RunPhases();
