@@ -53,6 +53,12 @@ class Display {
   virtual void Delay(unsigned milliseconds) = 0;
   virtual TimeOfDay Now() = 0;
 
+  // The program waits for a key with this prompt blinking on the graphics
+  // screen.  A display that keeps the screen out of sight shows the prompt
+  // its own way (the terminal as a line); one that shows the screen does
+  // nothing.
+  virtual void ShowKeyPrompt(std::string_view cp866) { (void)cp866; }
+
   // After a stop in graphics mode: keep the report visible until a key or
   // the window's closing (a window does; others return at once).
   virtual void HoldAfterStop() {}

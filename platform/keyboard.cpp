@@ -61,3 +61,5 @@ void Delay(unsigned milliseconds) {
 TimeOfDay GetTime() { return CurrentDisplay().Now(); }
 
 void ResetKeyboard() { pendingSecond = -1; }
+
+void ShowKeyPrompt(std::string_view cp866) { CurrentDisplay().ShowKeyPrompt(cp866); }

@@ -4,6 +4,8 @@
 //   int key = ReadKey();                   // 0 first for an extended key
 #pragma once
 
+#include <string_view>
+
 constexpr int kKeyBreak = -1;       // ReadKey after Ctrl-Break; "^C" is already written
 constexpr int kKeyEndOfInput = 26;  // ReadKey when the input has ended: Ctrl-Z, a key
 
@@ -27,3 +29,7 @@ KeyEvent ReadKeyEvent();
 void PresentScreen();
 // Forgets a pending second code (part of ResetConsole).
 void ResetKeyboard();
+
+// Tells the display that the program now waits for a key with this prompt
+// (code page 866) on the screen; see Display::ShowKeyPrompt.
+void ShowKeyPrompt(std::string_view cp866);

@@ -94,6 +94,11 @@ int TerminalDisplay::WriteText(std::string_view cp866, bool) {
 
 void TerminalDisplay::WriteReport(std::string_view cp866) { WriteAll(Cp866ToUtf8(cp866)); }
 
+// The screen is out of sight, so the exit prompt stands as a line of its own.
+void TerminalDisplay::ShowKeyPrompt(std::string_view cp866) {
+  WriteAll(Cp866ToUtf8(cp866) + "\r\n");
+}
+
 bool TerminalDisplay::IsTerminal() {
   if (terminal_ < 0) terminal_ = isatty(in_) ? 1 : 0;
   return terminal_ == 1;

@@ -36,6 +36,7 @@ class TerminalDisplay final : public Display {
   KeyEvent ReadKey() override;
   void Delay(unsigned milliseconds) override;
   TimeOfDay Now() override;
+  void ShowKeyPrompt(std::string_view cp866) override;
   void Shutdown() override;
 
  private:

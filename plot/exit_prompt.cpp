@@ -26,6 +26,9 @@ std::uint8_t BlinkUntilKey(std::int16_t x, std::int16_t y, std::string_view text
   const std::uint16_t h = TextHeight(prompt.View());
   SetViewPort(x, y, Offset(x, w), Offset(y, h), true);
 
+  // A display that keeps the screen out of sight shows the prompt its own
+  // way, once, when the wait begins; a key typed ahead shows nothing.
+  if (!KeyPressed()) ShowKeyPrompt(prompt.View());
   while (!KeyPressed()) {
     Delay(kBlinkMilliseconds);
     SetColor(static_cast<std::uint16_t>(Random(kColorCount) + kFirstColor));
