@@ -21,20 +21,30 @@
 
 #include "platform/framebuffer.h"
 
-// Driver and result codes.
+// Driver, mode and result codes.  InitGraph with Detect (or VGA, VGAHi)
+// gives back VGA, VGAHi; on failure the driver number becomes the code.
 constexpr std::int16_t Detect = 0;
+constexpr std::int16_t VGA = 9;
+constexpr std::int16_t VGAHi = 2;
 constexpr std::int16_t grOk = 0;
-constexpr std::int16_t grNoInitGraph = -1;
+constexpr std::int16_t grNoInitGraph = -1;  // an operation while graphics is off
 constexpr std::int16_t grNotDetected = -2;
 constexpr std::int16_t grFileNotFound = -3;
 constexpr std::int16_t grInvalidDriver = -4;
 constexpr std::int16_t grNoLoadMem = -5;
-constexpr std::int16_t grError = -11;
+constexpr std::int16_t grFontNotFound = -8;
+constexpr std::int16_t grInvalidMode = -10;
+constexpr std::int16_t grError = -11;  // a refused viewport, fill pattern or direction
+constexpr std::int16_t grInvalidFont = -13;
+constexpr std::int16_t grInvalidFontNum = -14;
 
-// Fonts, directions, fills.
-constexpr std::int16_t DefaultFont = 0;  // 8 x 8 bitmap font
+// Fonts, directions, fills.  Only these are offered: another font number
+// gives grInvalidFontNum and font 0, another direction or fill pattern
+// grError.  Text sizes run from 1 to 10 (others are taken as the nearest).
+constexpr std::int16_t DefaultFont = 0;  // 8 x 8 bitmap font, magnified by the size
 constexpr std::int16_t SmallFont = 2;    // small stroked font; size 4 is its design size
 constexpr std::int16_t HorizDir = 0;
+constexpr std::int16_t EmptyFill = 0;  // the background colour
 constexpr std::int16_t SolidFill = 1;
 constexpr std::int16_t LeftText = 0;
 constexpr std::int16_t TopText = 2;
@@ -60,6 +70,7 @@ bool GraphicsOn();
 
 void GetViewSettings(ViewPortType& view);
 void SetViewPort(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, bool clip);
+// Colours are palette numbers 0-15; higher bits are ignored.
 void SetColor(std::uint16_t color);
 std::uint16_t GetColor();
 void SetFillStyle(std::uint16_t pattern, std::uint16_t color);

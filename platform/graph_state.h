@@ -1,0 +1,40 @@
+// What the graphics operations share between their files: the state between
+// InitGraph and CloseGraph, and clipped plotting in screen coordinates.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+
+struct GraphState {
+  bool on = false;
+  std::int16_t result = grOk;
+  ViewPortType view{0, 0, kScreenWidth - 1, kScreenHeight - 1, true};
+  std::uint8_t color = 15;
+  std::uint8_t background = 0;
+  std::uint8_t fillPattern = SolidFill;
+  std::uint8_t fillColor = 15;
+  std::int16_t cpX = 0, cpY = 0;  // current position, viewport-relative
+  TextSettingsType text{DefaultFont, HorizDir, 1, LeftText, TopText};
+};
+
+GraphState& Graph();
+
+// False (and GraphResult becomes grNoInitGraph) while graphics is off.
+bool GraphReady();
+
+// The pixels that drawing may touch, in screen coordinates: the viewport when
+// clipping is on, else the whole screen.
+PixelRect ClipArea();
+
+// Screen coordinates of a viewport-relative point.
+inline int ScreenColumn(int x) { return Graph().view.x1 + x; }
+inline int ScreenRow(int y) { return Graph().view.y1 + y; }
+
+// A solid one-pixel line between two screen points, both ends included,
+// clipped to clip; adds what it drew to changed.
+void PlotLine(int x1, int y1, int x2, int y2, std::uint8_t color, const PixelRect& clip,
+              PixelRect& changed);
+// Fills the screen rectangle r (already clipped) with color.
+void FillRect(const PixelRect& r, std::uint8_t color);
