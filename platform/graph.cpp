@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graph_state.h"
 
@@ -69,6 +70,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) 
   mode = VGAHi;
   std::memset(screen.pixels, 0, sizeof screen.pixels);
   MarkDirty(PixelRect{0, 0, kScreenWidth - 1, kScreenHeight - 1});
+  ConsoleHome();  // the new mode's console starts in the top-left cell
 }
 
 std::int16_t GraphResult() {

@@ -49,9 +49,12 @@ void DrawSmallGlyph(std::uint8_t c, int x, int y, int size, const PixelRect& cli
     }
     const int px = x + SmallFontPixels(points[i].x, size);
     const int py = y + SmallFontPixels(points[i].y, size);
-    const bool lone = !penDown && (i + 1 == glyph->count || points[i + 1].x == kSmallFontPenUp);
-    if (penDown || lone)
-      PlotLine(penDown ? lastX : px, penDown ? lastY : py, px, py, color, clip, changed);
+    const bool strokeEnds = i + 1 == glyph->count || points[i + 1].x == kSmallFontPenUp;
+    if (penDown) {
+      PlotLine(lastX, lastY, px, py, color, clip, changed);
+    } else if (strokeEnds) {  // a stroke of one point is a dot
+      PlotLine(px, py, px, py, color, clip, changed);
+    }
     penDown = true;
     lastX = px;
     lastY = py;
