@@ -28,6 +28,7 @@ namespace {
 constexpr std::uint64_t kFrameMs = 16;
 constexpr std::uint64_t kForever = UINT64_MAX;
 constexpr std::uint64_t kBreakCheckMs = 250;
+constexpr std::uint64_t kHoldSettleMs = 500;
 
 // Keys typed ahead, oldest first; when full, further keys are lost.
 class KeyQueue {
@@ -301,14 +302,17 @@ TimeOfDay WindowDisplay::Now() {
 }
 
 void WindowDisplay::HoldAfterStop() {
-  if (window_ == nullptr || closeRequested_) return;
-  // Keys typed before the stop must not dismiss the report unseen.
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
-  if (closeRequested_) return;
-  keys_.Clear();
+  if (window_ == nullptr) return;
   fullRedraw_ = true;  // the report may not have been presented yet
-  Wait(kForever, true);
+  // Keys typed ahead of the stop, or right after it, must not dismiss the
+  // report unseen; closing the window always does.
+  const std::uint64_t settled = SDL_GetTicks64() + kHoldSettleMs;
+  for (;;) {
+    if (closeRequested_) return;
+    Wait(kForever, true);
+    const KeyEvent key = keys_.Pop();
+    if (key.kind == KeyEvent::kBreak || SDL_GetTicks64() >= settled) return;
+  }
 }
 
 void WindowDisplay::Shutdown() {

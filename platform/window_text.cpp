@@ -8,16 +8,18 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/cp866.h"
 
 namespace {
 
-// One byte of standard input: 1 read, 0 the end, -1 an error.
+// One byte of standard input: 1 read, 0 the end, -1 an error or a Ctrl-C
+// (SIGINT interrupts the read; the console sees the pending break).
 int ReadByte(char& c) {
   for (;;) {
     ssize_t n = read(STDIN_FILENO, &c, 1);
     if (n >= 0) return static_cast<int>(n);
-    if (errno != EINTR) return -1;
+    if (errno != EINTR || BreakPending()) return -1;
   }
 }
 
@@ -56,6 +58,6 @@ bool StdinReady() {
 
 KeyEvent ReadStdinKey() {
   char c;
-  if (ReadByte(c) != 1) return {KeyEvent::kEnd, 0};
+  if (ReadByte(c) != 1) return {BreakPending() ? KeyEvent::kBreak : KeyEvent::kEnd, 0};
   return {KeyEvent::kChar, static_cast<unsigned char>(c)};
 }
