@@ -185,7 +185,7 @@ void WindowDisplay::PushBreak() {
 
 void WindowDisplay::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:  // the last window closed, or SIGINT / SIGTERM
+    case SDL_QUIT:  // the last window closed
       closeRequested_ = true;
       PushBreak();
       break;
@@ -259,7 +259,7 @@ void WindowDisplay::SaveScreenshot() {
 
 // Handles the window's events until the deadline, or (untilKey) until a key
 // waits, showing pending changes when their frame is due.  Sleeps in
-// SDL_WaitEventTimeout between events: no CPU while nothing happens.
+// SDL_WaitEventTimeout between events.
 void WindowDisplay::Wait(std::uint64_t deadline, bool untilKey) {
   for (;;) {
     SDL_Event event;
@@ -326,6 +326,8 @@ void WindowDisplay::Shutdown() {
 std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
   // The window's own surface, never a GL texture: see the top of this file.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT is the program's Ctrl-Break already, and SIGTERM should end it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return nullptr;
