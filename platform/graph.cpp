@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graph_state.h"
+#include "platform/session.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ std::string GraphErrorMsg(std::int16_t code) {
 
 void CloseGraph() {
   if (!state.on) return;
+  WriteScreenshotIfAsked();  // the last picture of graphics mode, if one was asked for
   state.on = false;
   CurrentDisplay().CloseGraphics();
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "platform/offscreen_display.h"
+#include "run/program.h"
 
 extern char** environ;
 
@@ -59,7 +65,8 @@ class BinaryRun : public ::testing::Test {
 
   // Runs the program in the temporary directory with input on standard
   // input (a pipe), in the terminal display.
-  Outcome Run(const std::string& input, std::vector<std::string> args = {}) {
+  Outcome Run(const std::string& input, std::vector<std::string> args = {},
+              std::vector<std::string> env = {}) {
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -73,7 +80,8 @@ class BinaryRun : public ::testing::Test {
       posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
 
-    std::vector<std::string> env = {"QUORVAN_DISPLAY=terminal", "PATH=/usr/bin:/bin"};
+    env.push_back("QUORVAN_DISPLAY=terminal");
+    env.push_back("PATH=/usr/bin:/bin");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -175,6 +183,40 @@ TEST_F(BinaryRun, ALogThatCannotBeCreatedStopsBeforeAnything) {
   Outcome run = Run("0.002\n1 10\n");
   EXPECT_EQ(run.exitCode, 5);
   EXPECT_EQ(run.out.rfind("Runtime error 005 at ", 0), 0u) << run.out;
+}
+
+TEST_F(BinaryRun, ScreenshotHoldsTheWholePicture) {
+  Outcome run = Run("0.002\n1 10\n", {}, {"QUORVAN_SCREENSHOT=screen.png"});
+  ASSERT_EQ(run.exitCode, 0);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir_ / "screen.png").c_str()));
+  ASSERT_EQ(image.width, 640u);
+  ASSERT_EQ(image.height, 480u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+
+  // The same answers in-process, on the off-screen screen.
+  OffscreenDisplay display;
+  display.AddLine("0.002");
+  display.AddLine("1 10");
+  UseDisplay(&display);
+  fs::path old = fs::current_path();
+  fs::current_path(dir_);
+  ASSERT_EQ(RunProgram(), 0);
+  fs::current_path(old);
+  UseDisplay(nullptr);
+
+  int differing = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const Rgb& c = kPalette[Screen().pixels[y][x]];
+      const unsigned char* p = &rgb[(y * kScreenWidth + x) * 3];
+      differing += p[0] != c.r || p[1] != c.g || p[2] != c.b;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(BinaryRun, CommandLine) {
