@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "numeric/run_error.h"
 #include "platform/os_error.h"
 
 namespace {
@@ -37,13 +38,21 @@ int Fail(int code) {
   return code;
 }
 
+// No room for one more file is a full directory: the creation is refused
+// (access denied), as no byte was written short.
+int CreationError(int err) {
+  return err == ENOSPC || err == EDQUOT ? kAccessDenied : RunErrorFromErrno(err);
+}
+
 }  // namespace
 
 int RunLogCreate(const char* name) {
+  // A run that stopped left its log open; a new run in the process starts over.
+  if (logFile >= 0) close(logFile);
   pendingError = 0;
   buffered = 0;
   logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (logFile < 0) return Fail(RunErrorFromErrno(errno));
+  if (logFile < 0) return Fail(CreationError(errno));
   return 0;
 }
 

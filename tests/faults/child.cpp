@@ -1,0 +1,217 @@
+#include "tests/faults/child.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Exit codes of the child before the program runs: a set-up step failed.
+enum SetupFailure {
+  kNoTerminal = 120,
+  kNoDirectory,
+  kNoRemoval,
+  kNoLimit,
+  kNoUser,
+  kNoExec,
+};
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// In the child, between fork and exec.
+[[noreturn]] void Become(const Launch& launch, int in, int out, int terminal) {
+  if (terminal >= 0) {
+    if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(kNoTerminal);
+    in = out = terminal;
+  }
+  dup2(in, 0);
+  dup2(out, 1);
+  if (terminal >= 0) dup2(terminal, 2);
+  close_range(3, ~0U, 0);
+
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int s : {SIGINT, SIGPIPE, SIGXFSZ, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
+
+  if (chdir(launch.dir.c_str()) != 0) _exit(kNoDirectory);
+  if (launch.removeDir && rmdir(launch.dir.c_str()) != 0) _exit(kNoRemoval);
+  if (launch.fileSizeLimit >= 0) {
+    const rlim_t limit = static_cast<rlim_t>(launch.fileSizeLimit);
+    const rlimit size{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(kNoLimit);
+    if (launch.ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
+  }
+  if (launch.unprivileged && geteuid() == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(kNoUser);
+    }
+  }
+  char binary[] = QUORVAN_BINARY;
+  char display[] = "QUORVAN_DISPLAY=terminal";
+  char path[] = "PATH=/usr/bin:/bin";
+  char lang[] = "LANG=C.UTF-8";
+  char* argv[] = {binary, nullptr};
+  char* envp[] = {display, path, lang, nullptr};
+  execve(binary, argv, envp);
+  _exit(kNoExec);
+}
+
+}  // namespace
+
+Child::Child(const Launch& launch) {
+  int childIn = -1, childOut = -1;
+  if (launch.pty) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+    input_ = outputFd_ = master;
+    terminal_ = slave;
+  } else {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+      close(in[0]);
+      close(in[1]);
+      return;
+    }
+    childIn = in[0];
+    childOut = out[1];
+    input_ = in[1];
+    outputFd_ = out[0];
+  }
+  pid_ = fork();
+  if (pid_ == 0) Become(launch, childIn, childOut, terminal_);
+  if (childIn >= 0) close(childIn);
+  if (childOut >= 0) close(childOut);
+  if (pid_ < 0) ended_ = true;
+}
+
+Child::~Child() {
+  if (pid_ > 0 && !ended_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  if (input_ >= 0) close(input_);
+  if (outputFd_ >= 0 && outputFd_ != input_) close(outputFd_);
+  if (terminal_ >= 0) close(terminal_);
+}
+
+void Child::Send(std::string_view bytes) {
+  std::size_t done = 0;
+  while (input_ >= 0 && done < bytes.size()) {
+    const ssize_t n = write(input_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      return;  // the child has gone; its ending tells why
+    }
+  }
+}
+
+void Child::CloseInput() {
+  if (input_ < 0) return;
+  close(input_);
+  if (outputFd_ == input_) outputFd_ = -1;
+  input_ = -1;
+}
+
+// Waits up to timeoutMs for output or the child's end, and takes what came.
+void Child::Collect(int timeoutMs) {
+  if (outputFd_ < 0) {
+    if (!ended_ && timeoutMs > 0) poll(nullptr, 0, timeoutMs < 20 ? timeoutMs : 20);
+    return;
+  }
+  pollfd ready{outputFd_, POLLIN, 0};
+  // Wake at least every 20 ms to see whether the child has ended: a
+  // terminal whose other side we keep open never reports the end.
+  if (poll(&ready, 1, timeoutMs < 20 ? timeoutMs : 20) <= 0) return;
+  char chunk[4096];
+  const ssize_t n = read(outputFd_, chunk, sizeof chunk);
+  if (n > 0) {
+    output_.append(chunk, static_cast<std::size_t>(n));
+  } else if (n == 0 || errno != EINTR) {
+    if (outputFd_ != input_) close(outputFd_);
+    outputFd_ = -1;
+  }
+}
+
+bool Child::Reap(bool wait) {
+  if (ended_) return true;
+  int status = 0;
+  const pid_t r = waitpid(pid_, &status, wait ? 0 : WNOHANG);
+  if (r != pid_) return false;
+  ended_ = true;
+  if (WIFEXITED(status)) ending_.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) ending_.signal = WTERMSIG(status);
+  return true;
+}
+
+bool Child::WaitForOutput(std::string_view text, int timeoutMs, std::size_t from) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (output_.find(text, from) != std::string::npos) return true;
+    if (Reap(false)) {
+      // Gone: what it wrote is already waiting.
+      for (std::size_t before = ~std::size_t{0}; outputFd_ >= 0 && before != output_.size();) {
+        before = output_.size();
+        Collect(50);
+      }
+      return output_.find(text, from) != std::string::npos;
+    }
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    Collect(left);
+  }
+}
+
+bool Child::StillRunningAfter(int milliseconds) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!Reap(false)) {
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return true;
+    Collect(left);
+  }
+  return false;
+}
+
+Ending Child::Finish(int timeoutMs) {
+  if (StillRunningAfter(timeoutMs)) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+    ending_.timedOut = true;
+  }
+  for (std::size_t before = ~std::size_t{0}; outputFd_ >= 0 && before != output_.size();) {
+    before = output_.size();
+    Collect(50);
+  }
+  return ending_;
+}
+
+Ending RunBinary(const Launch& launch, std::string_view input, std::string* output) {
+  Child child(launch);
+  child.Send(input);
+  child.CloseInput();
+  const Ending ending = child.Finish(kRunDeadlineMs);
+  if (output != nullptr) *output = child.Output();
+  return ending;
+}

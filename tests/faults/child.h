@@ -1,0 +1,76 @@
+// The real binary as a child process, with the terminal display: answers
+// come on a pipe or are typed into a pseudo-terminal, its output is
+// collected, and its end is awaited with a deadline (then it is killed, and
+// the test fails instead of hanging).
+//
+//   Launch launch;
+//   launch.dir = scratch.Path();
+//   Child child(launch);
+//   child.Send("0.002\n1 10\n");
+//   child.CloseInput();
+//   Ending end = child.Finish(kRunDeadlineMs);
+//   EXPECT_EQ(end.exitCode, 0);
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Long enough for any run on a loaded machine; a run that takes longer
+// hangs.
+constexpr int kRunDeadlineMs = 10000;
+
+struct Launch {
+  std::filesystem::path dir;         // the child's current directory
+  bool removeDir = false;            // removed once the child is in it, before exec
+  bool unprivileged = false;         // as nobody (65534, no groups) when we are root
+  long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; -1: none
+  bool ignoreFileSizeSignal = true;  // with a limit: SIGXFSZ ignored, so writes fail instead
+  bool pty = false;                  // standard input and output on a pseudo-terminal
+};
+
+struct Ending {
+  bool timedOut = false;  // still running at the deadline: killed
+  int exitCode = -1;      // set when it exited
+  int signal = 0;         // set when a signal ended it
+};
+
+class Child {
+ public:
+  explicit Child(const Launch& launch);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  void Send(std::string_view bytes);
+  // The end of input: a pipe is closed; a pseudo-terminal hangs up.
+  void CloseInput();
+  // Collects output until it holds text (UTF-8) after from; false at the
+  // deadline or when the child has ended without it.
+  bool WaitForOutput(std::string_view text, int timeoutMs, std::size_t from = 0);
+  // Collects output for that long; true if the child is still running then.
+  bool StillRunningAfter(int milliseconds);
+  Ending Finish(int timeoutMs);
+  // Standard output (with a pseudo-terminal, everything the terminal got).
+  const std::string& Output() const { return output_; }
+  // The terminal's own side, kept open by the test for tcgetattr.
+  int Terminal() const { return terminal_; }
+
+ private:
+  void Collect(int timeoutMs);
+  bool Reap(bool wait);
+
+  pid_t pid_ = -1;
+  int input_ = -1;     // what the child reads (pty: the master)
+  int outputFd_ = -1;  // what the child writes (pty: the same master)
+  int terminal_ = -1;  // pty: the slave, kept open here
+  std::string output_;
+  bool ended_ = false;
+  Ending ending_;
+};
+
+// The whole run with input given at once and then ended.
+Ending RunBinary(const Launch& launch, std::string_view input, std::string* output);
