@@ -120,7 +120,9 @@ TEST(WindowToScreenTest, InverseOfScreenToWindow) {
         ASSERT_TRUE(WindowToScreen(g, block.x2, block.y2, x, y));
         ASSERT_EQ(x, sx);
         ASSERT_EQ(y, sy);
-        if (sx > 0 && WindowToScreen(g, block.x1 - 1, block.y1, x, y)) ASSERT_EQ(x, sx - 1);
+        if (sx > 0 && WindowToScreen(g, block.x1 - 1, block.y1, x, y)) {
+          ASSERT_EQ(x, sx - 1);
+        }
       }
     }
   }

@@ -27,7 +27,9 @@ TEST_P(TranslateKeyDownTest, GivesTheClassicCode) {
   ASSERT_EQ(key.action, c.action);
   if (c.action == WindowKey::kKey) {
     EXPECT_EQ(key.key.kind, c.kind);
-    if (c.kind != KeyEvent::kBreak) EXPECT_EQ(key.key.code, c.code);
+    if (c.kind != KeyEvent::kBreak) {
+      EXPECT_EQ(key.key.code, c.code);
+    }
   }
 }
 
