@@ -77,7 +77,7 @@ TEST_F(StartupTest, StartsAtOnceWithTheDefaultPath) {
 
 TEST_F(StartupTest, AsksForAnotherPathWhileStartingFails) {
   display_.FailGraphics({grFileNotFound, grNotDetected});
-  display_.TypeLine("c:\\tp\\bgi");
+  display_.TypeLine("c:\\drivers");
   display_.TypeLine("");  // an empty answer is a path too
   OpenGraphics();
 
@@ -86,7 +86,7 @@ TEST_F(StartupTest, AsksForAnotherPathWhileStartingFails) {
   EXPECT_EQ(display_.GraphicsAttempts(), 3);
   EXPECT_EQ(display_.Text(),
             std::string("Graphics error:Device driver file not found (EGAVGA.BGI)\r\n") + kPrompt +
-                "c:\\tp\\bgi\r\n" + "Graphics error:Graphics hardware not detected\r\n" + kPrompt +
+                "c:\\drivers\r\n" + "Graphics error:Graphics hardware not detected\r\n" + kPrompt +
                 "\r\n");
   EXPECT_EQ(DriverPath.View(), "");
 }
@@ -122,7 +122,7 @@ TEST_F(StartupTest, BreakAtThePromptStopsTheRun) {
 
 TEST_F(StartupTest, ConsoleErrorStopsBeforeTheAnswerIsRead) {
   display_.FailGraphics({grFileNotFound});
-  display_.TypeLine("c:\\tp\\bgi");
+  display_.TypeLine("c:\\drivers");
   display_.FailWrites(5);
   EXPECT_NE(StopCode(), 0);
   EXPECT_EQ(display_.KeysLeft(), 10u);
