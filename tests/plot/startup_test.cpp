@@ -122,10 +122,11 @@ TEST_F(StartupTest, BreakAtThePromptStopsTheRun) {
 
 TEST_F(StartupTest, ConsoleErrorStopsBeforeTheAnswerIsRead) {
   display_.FailGraphics({grFileNotFound});
-  display_.TypeLine("c:\\drivers");
+  const std::string answer = "c:\\drivers";
+  display_.TypeLine(answer);
   display_.FailWrites(5);
   EXPECT_NE(StopCode(), 0);
-  EXPECT_EQ(display_.KeysLeft(), 10u);
+  EXPECT_EQ(display_.KeysLeft(), answer.size() + 1) << "nothing of the answer was read";
   EXPECT_EQ(DriverPath.View(), "e:\\zr\\bgi");
 }
 
