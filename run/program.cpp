@@ -37,7 +37,7 @@ constexpr auto kEpsPrompt = Cp866Literal("Допустимая погрешно�
 constexpr auto kIntervalPrompt = Cp866Literal("Интервал изменения аргумента A,B: ");
 constexpr auto kIntervalLog = Cp866Literal("Интервал поиска: [");
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kLogFileName = "quorvan.log";
+constexpr char kLogFileName[] = "quorvan.log";
 constexpr std::string_view kExitPrompt = "Press any key to exit";
 
 // The text of every number of the run: width 1, as many decimals as Eps asks.
@@ -74,7 +74,7 @@ ShortText ResultLine() {
 
 void RunPhases() {
   // 1: the run log, before graphics mode goes on.
-  CheckIo(RunLogCreate(kLogFileName.data()));
+  CheckIo(RunLogCreate(kLogFileName));
   // 2-4: graphics mode, the axes and the curve under the dialog.
   OpenGraphics();
   DrawAxes(0, 0, 15, PixelUnitReal6, true, "x", "y");
