@@ -53,6 +53,15 @@ int RunLogCreate(const char* name) {
   buffered = 0;
   logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (logFile < 0) return Fail(CreationError(errno));
+  // Started with a standard handle closed, the log would take its number and
+  // the console's text would go into the log.
+  if (logFile <= STDERR_FILENO) {
+    const int moved = fcntl(logFile, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int err = errno;
+    close(logFile);
+    logFile = moved;
+    if (logFile < 0) return Fail(RunErrorFromErrno(err));
+  }
   return 0;
 }
 

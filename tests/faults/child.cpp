@@ -47,6 +47,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
   dup2(out, 1);
   if (terminal >= 0) dup2(terminal, 2);
   close_range(3, ~0U, 0);
+  if (launch.closeOutput) close(1);
 
   sigset_t none;
   sigemptyset(&none);
@@ -86,6 +87,7 @@ Child::Child(const Launch& launch) {
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
     input_ = outputFd_ = master;
     terminal_ = slave;
+    tcgetattr(slave, &modeAtStart_);
   } else {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return;
@@ -192,6 +194,19 @@ bool Child::StillRunningAfter(int milliseconds) {
     Collect(left);
   }
   return false;
+}
+
+bool Child::WaitForRawMode(int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    termios mode;
+    if (terminal_ < 0 || tcgetattr(terminal_, &mode) != 0) return false;
+    if ((mode.c_lflag & ICANON) == 0) return true;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0 || Reap(false)) return false;
+    // A change of mode sends no event: look again soon.
+    Collect(left < 5 ? left : 5);
+  }
 }
 
 Ending Child::Finish(int timeoutMs) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <filesystem>
 #include <string>
@@ -29,6 +30,7 @@ struct Launch {
   long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; -1: none
   bool ignoreFileSizeSignal = true;  // with a limit: SIGXFSZ ignored, so writes fail instead
   bool pty = false;                  // standard input and output on a pseudo-terminal
+  bool closeOutput = false;          // started with standard output closed
 };
 
 struct Ending {
@@ -45,6 +47,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Send(std::string_view bytes);
   // The end of input: a pipe is closed; a pseudo-terminal hangs up.
   void CloseInput();
@@ -56,8 +59,13 @@ class Child {
   Ending Finish(int timeoutMs);
   // Standard output (with a pseudo-terminal, everything the terminal got).
   const std::string& Output() const { return output_; }
-  // The terminal's own side, kept open by the test for tcgetattr.
+  // The terminal's own side, kept open by the test for tcgetattr, and its
+  // mode before the child started.
   int Terminal() const { return terminal_; }
+  const termios& ModeAtStart() const { return modeAtStart_; }
+  // Waits until the child has put its terminal in raw mode (it does so when
+  // it first waits for a key); false at the deadline.
+  bool WaitForRawMode(int timeoutMs);
 
  private:
   void Collect(int timeoutMs);
@@ -67,6 +75,7 @@ class Child {
   int input_ = -1;     // what the child reads (pty: the master)
   int outputFd_ = -1;  // what the child writes (pty: the same master)
   int terminal_ = -1;  // pty: the slave, kept open here
+  termios modeAtStart_{};
   std::string output_;
   bool ended_ = false;
   Ending ending_;

@@ -156,6 +156,19 @@ TEST(LogCreation, NoFreeHandleIsTooManyOpenFiles) {
   EXPECT_FALSE(fs::exists(scratch.Log()));
 }
 
+TEST(LogCreation, LogNeverTakesTheClosedStandardOutput) {
+  Scratch scratch;
+  Launch launch = In(scratch.Path());
+  launch.closeOutput = true;
+  Outcome run = RunIn(launch);
+  ASSERT_FALSE(run.ending.timedOut);
+  EXPECT_EQ(run.ending.signal, 0);
+  // A console that cannot be written is a device error, at the first title.
+  EXPECT_EQ(run.ending.exitCode, 162);
+  EXPECT_TRUE(fs::exists(scratch.Log()));
+  EXPECT_EQ(ReadFile(scratch.Log()), "") << "console text went into the log";
+}
+
 // The locations of the stops of one run, in the order of the run's
 // statements, to tell the log's statements apart.
 struct Statements {
@@ -225,6 +238,20 @@ TEST(LogWrites, BlockThatTheDiskRefusesIs101) {
   Outcome run = RunIn(launch);
   EXPECT_EQ(run.ending.exitCode, 0) << run.out;
   EXPECT_EQ(ReadFile(scratch.Log()), typical);
+}
+
+// A file-size limit set by the shell (ulimit -f) is a disk that takes no
+// more: the program reports it, it is not ended by the limit's signal.
+TEST(LogWrites, FileSizeLimitIsAFullDiskNotASignal) {
+  Scratch scratch;
+  Launch launch = In(scratch.Path());
+  launch.fileSizeLimit = 0;
+  launch.ignoreFileSizeSignal = false;
+  Outcome run = RunIn(launch);
+  ASSERT_FALSE(run.ending.timedOut);
+  EXPECT_EQ(run.ending.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.ending.exitCode, 101);
+  EXPECT_EQ(run.report.code, 101) << run.out;
 }
 
 TEST(LogWrites, FullDiskIs101WhereTheFirstBlockIsWritten) {

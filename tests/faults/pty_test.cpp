@@ -1,0 +1,210 @@
+// The binary in a pseudo-terminal, typed at key by key: the terminal
+// display's raw mode, Ctrl-C, the keys that are no end of input, the exit
+// prompt's wait, and the terminal's mode given back exactly on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/faults/child.h"
+#include "tests/faults/scratch.h"
+#include "tests/faults/texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough to tell a wait from a run that goes on by itself.
+constexpr int kStillWaitingMs = 300;
+
+// With the screen out of sight, the terminal shows the exit prompt as a line.
+const std::string kExitPrompt = "Press any key to exit\r\n";
+
+// The terminal turns each line end into CR CR LF (output processing stays on).
+std::string Screen(const std::string& raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw.compare(i, 3, "\r\r\n") == 0) {
+      text += "\r\n";
+      i += 2;
+    } else {
+      text += raw[i];
+    }
+  }
+  return text;
+}
+
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+class TerminalRun {
+ public:
+  TerminalRun() : child_(Options(scratch_.Path())) {}
+
+  Child& child() { return child_; }
+  const Scratch& scratch() const { return scratch_; }
+
+  // Waits for the prompt and for the key wait behind it, then types.
+  void AtPrompt(const std::string& prompt, const std::string& keys) {
+    ASSERT_TRUE(child_.WaitForOutput(prompt, kRunDeadlineMs, seen_)) << Screen(child_.Output());
+    seen_ = child_.Output().find(prompt, seen_) + prompt.size();
+    ASSERT_TRUE(child_.WaitForRawMode(kRunDeadlineMs)) << "the terminal never went raw";
+    child_.Send(keys);
+  }
+  // After the result line the exit prompt waits for a key: the log is whole by then.
+  void AtExitPrompt(const std::string& key) {
+    const std::string prompt = "F(3.532) = -3.582\r\r\nPress any key to exit\r";
+    ASSERT_TRUE(child_.WaitForOutput(prompt, kRunDeadlineMs, seen_)) << Screen(child_.Output());
+    ASSERT_TRUE(child_.StillRunningAfter(kStillWaitingMs)) << "the exit prompt did not wait";
+    EXPECT_EQ(ReadFile(scratch_.Log()), Joined(TypicalLogLines()));
+    child_.Send(key);
+  }
+  Ending Finish() { return child_.Finish(kRunDeadlineMs); }
+  // The terminal's mode now is the mode it had before the run.
+  void ExpectModeGivenBack() {
+    termios now;
+    ASSERT_EQ(tcgetattr(child_.Terminal(), &now), 0);
+    EXPECT_TRUE(SameMode(now, child_.ModeAtStart())) << "the terminal's mode was not given back";
+  }
+  std::string Text() const { return Screen(child_.Output()); }
+
+ private:
+  static Launch Options(const fs::path& dir) {
+    Launch launch;
+    launch.dir = dir;
+    launch.pty = true;
+    return launch;
+  }
+
+  Scratch scratch_;
+  Child child_;
+  std::size_t seen_ = 0;
+};
+
+TEST(Terminal, TypedAnswersAndTheExitPromptsKey) {
+  TerminalRun run;
+  run.AtPrompt(kEpsPrompt, "0.002\r");
+  run.AtPrompt(kIntervalPrompt, "1 10\r");
+  run.AtExitPrompt(" ");
+  Ending end = run.Finish();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(run.Text(), kTitles + "\r\n" + kEpsPrompt + "0.002\r\n" + kIntervalPrompt +
+                            "1 10\r\nF(3.532) = -3.582\r\n" + kExitPrompt);
+  run.ExpectModeGivenBack();
+}
+
+TEST(Terminal, EveryWayOutGivesTheModeBack) {
+  struct Case {
+    const char* what;
+    std::function<void(TerminalRun&)> play;
+    int code;            // exit code, or
+    int signal;          // the signal that ends it
+    std::string ending;  // the text's last part
+  } cases[] = {
+      {"Ctrl-C at the first prompt", [](TerminalRun& r) { r.AtPrompt(kEpsPrompt, "0.0\x03"); }, 255,
+       0, kEpsPrompt + "0.0^C\r\n"},
+      {"Ctrl-C at the second prompt",
+       [](TerminalRun& r) {
+         r.AtPrompt(kEpsPrompt, "0.002\r");
+         r.AtPrompt(kIntervalPrompt, "1 \x03");
+       },
+       255, 0, kIntervalPrompt + "1 ^C\r\n"},
+      {"Ctrl-C at the exit prompt",
+       [](TerminalRun& r) {
+         r.AtPrompt(kEpsPrompt, "0.002\r");
+         r.AtPrompt(kIntervalPrompt, "1 10\r");
+         r.AtExitPrompt("\x03");
+       },
+       255, 0, "F(3.532) = -3.582\r\n" + kExitPrompt + "^C\r\n"},
+      {"a malformed answer",
+       [](TerminalRun& r) {
+         r.AtPrompt(kEpsPrompt, "0.002\r");
+         r.AtPrompt(kIntervalPrompt, "1,5\r");
+       },
+       106, 0, kIntervalPrompt + "1,5\r\nRuntime error 106 at "},
+      {"SIGTERM while an answer is typed",
+       [](TerminalRun& r) {
+         r.AtPrompt(kEpsPrompt, "0.0");
+         r.child().StillRunningAfter(50);
+         kill(r.child().Pid(), SIGTERM);
+       },
+       -1, SIGTERM, kEpsPrompt + "0.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalRun run;
+    c.play(run);
+    Ending end = run.Finish();
+    ASSERT_FALSE(end.timedOut) << run.Text();
+    EXPECT_EQ(end.exitCode, c.code);
+    EXPECT_EQ(end.signal, c.signal);
+    const std::string text = run.Text();
+    const std::size_t at = text.rfind(c.ending);
+    ASSERT_NE(at, std::string::npos) << text;
+    if (c.code != 106) {
+      EXPECT_EQ(at + c.ending.size(), text.size()) << "no report: " << text;
+    }
+    run.ExpectModeGivenBack();
+  }
+}
+
+// Ctrl-D is the line editor's key that brings back a character of the
+// previous line, not an end of input: the run goes on waiting.
+TEST(Terminal, CtrlDEndsNoAnswer) {
+  TerminalRun run;
+  run.AtPrompt(kEpsPrompt, "\x04");  // no previous line: nothing comes back
+  EXPECT_TRUE(run.child().StillRunningAfter(kStillWaitingMs));
+  run.child().Send("0.002\r");
+  run.AtPrompt(kIntervalPrompt, "\x04");  // the "0" of 0.002
+  EXPECT_TRUE(run.child().StillRunningAfter(kStillWaitingMs));
+  run.child().Send(
+      "\x7f"
+      "1 10\r");             // erased again, then the answer
+  run.AtExitPrompt("\x04");  // here it is a key like any other
+  Ending end = run.Finish();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_NE(run.Text().find(kIntervalPrompt + "0\b \b1 10\r\n"), std::string::npos) << run.Text();
+  run.ExpectModeGivenBack();
+}
+
+// The end of a terminal's input is its hangup: at every wait the run ends by
+// itself, as a process does when its terminal goes away.
+TEST(Terminal, HangupAtEveryWaitEndsTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void(TerminalRun&)> play;
+  } cases[] = {
+      {"at the first prompt", [](TerminalRun& r) { r.AtPrompt(kEpsPrompt, ""); }},
+      {"at the second prompt",
+       [](TerminalRun& r) {
+         r.AtPrompt(kEpsPrompt, "0.002\r");
+         r.AtPrompt(kIntervalPrompt, "1");
+       }},
+      {"at the exit prompt",
+       [](TerminalRun& r) {
+         r.AtPrompt(kEpsPrompt, "0.002\r");
+         r.AtPrompt(kIntervalPrompt, "1 10\r");
+         r.AtExitPrompt("");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalRun run;
+    c.play(run);
+    run.child().CloseInput();
+    Ending end = run.Finish();
+    ASSERT_FALSE(end.timedOut) << "still running after the hangup";
+    EXPECT_TRUE(end.signal == SIGHUP || end.exitCode == 0)
+        << "exit " << end.exitCode << ", signal " << end.signal;
+  }
+}
+
+}  // namespace
