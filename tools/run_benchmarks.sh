@@ -7,14 +7,18 @@
 #   3. the CPU used while waiting for the user, in a real window under Xvfb
 #      (tools/measure_wait.sh).
 #
-#   run_benchmarks.sh BUILD_DIR     (a build with -DQUORVAN_BENCHMARKS=ON,
-#                                    best -DCMAKE_BUILD_TYPE=Release)
+#   run_benchmarks.sh BUILD_DIR [NO_WINDOW_BUILD_DIR]
+#
+# BUILD_DIR is a build with -DQUORVAN_BENCHMARKS=ON, best Release.  A second
+# build configured with -DQUORVAN_WINDOW=OFF adds its terminal run to the
+# whole-process timing: quorvan without SDL2 and the libraries it loads.
 #
 # Exits non-zero when a measurement cannot be made; a missed budget is
 # printed as MISS and does not fail the script.
 set -euo pipefail
 
-build=${1:?usage: run_benchmarks.sh BUILD_DIR}
+build=${1:?usage: run_benchmarks.sh BUILD_DIR [NO_WINDOW_BUILD_DIR]}
+no_window=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$build")
 
@@ -25,6 +29,10 @@ fail() {
 for target in quorvan quorvan_bench quorvan_trivial; do
   [[ -x $build/$target ]] || fail "no $target in $build (configure with -DQUORVAN_BENCHMARKS=ON)"
 done
+if [[ -n $no_window ]]; then
+  no_window=$(realpath "$no_window")
+  [[ -x $no_window/quorvan ]] || fail "no quorvan in $no_window"
+fi
 command -v hyperfine >/dev/null || fail "hyperfine is missing (package hyperfine)"
 
 tmp=$(mktemp -d)
@@ -73,6 +81,10 @@ if [[ -x $build/quorvan_trivial_linked ]]; then
   commands+=(-n trivial+libraries "$answers | $(printf %q "$build/quorvan_trivial_linked")")
 fi
 commands+=(-n quorvan "$answers | QUORVAN_DISPLAY=terminal $(printf %q "$build/quorvan")")
+if [[ -n $no_window ]]; then
+  commands+=(-n quorvan-no-window
+    "$answers | QUORVAN_DISPLAY=terminal $(printf %q "$no_window/quorvan")")
+fi
 mkdir "$tmp/run"
 (cd "$tmp/run" && hyperfine --warmup 30 --runs 300 --export-csv "$tmp/process.csv" "${commands[@]}")
 
@@ -134,4 +146,8 @@ echo "whole process: trivial ${trivial_mean} ± ${trivial_sd} ms, quorvan ${quor
 if [[ -x $build/quorvan_trivial_linked ]]; then
   read -r linked_mean linked_sd _ <<<"$(process_ms trivial+libraries)"
   echo "               trivial with quorvan's shared libraries linked: ${linked_mean} ± ${linked_sd} ms"
+fi
+if [[ -n $no_window ]]; then
+  read -r bare_mean bare_sd _ <<<"$(process_ms quorvan-no-window)"
+  echo "               quorvan built without the window display: ${bare_mean} ± ${bare_sd} ms"
 fi
