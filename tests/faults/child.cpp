@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -69,11 +70,17 @@ int MillisecondsLeft(Clock::time_point deadline) {
     }
   }
   char binary[] = QUORVAN_BINARY;
-  char display[] = "QUORVAN_DISPLAY=terminal";
+  // No desktop is named: the child sees none, whatever the test's own
+  // environment holds.
+  char display[64] = "QUORVAN_DISPLAY=";
   char path[] = "PATH=/usr/bin:/bin";
   char lang[] = "LANG=C.UTF-8";
   char* argv[] = {binary, nullptr};
-  char* envp[] = {display, path, lang, nullptr};
+  char* envp[] = {path, lang, nullptr, nullptr};
+  if (launch.display != nullptr) {
+    strncat(display, launch.display, sizeof display - sizeof "QUORVAN_DISPLAY=");
+    envp[2] = display;
+  }
   execve(binary, argv, envp);
   _exit(kNoExec);
 }

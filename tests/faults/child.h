@@ -25,6 +25,7 @@ constexpr int kRunDeadlineMs = 10000;
 
 struct Launch {
   std::filesystem::path dir;         // the child's current directory
+  const char* display = "terminal";  // QUORVAN_DISPLAY; nullptr: unset (no desktop either)
   bool removeDir = false;            // removed once the child is in it, before exec
   bool unprivileged = false;         // as nobody (65534, no groups) when we are root
   long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; -1: none

@@ -273,3 +273,22 @@ TEST(EveryInputEnds, BinaryAgreesWithInProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a desktop the display in use by default is the terminal: piped
+// answers give the typical result, they do not wait for a window no one sees.
+TEST(EveryInputEnds, WithoutADesktopTheDefaultDisplayTakesThePipe) {
+  Scratch scratch;
+  Launch launch;
+  launch.dir = scratch.Path();
+  launch.display = nullptr;
+  std::string out;
+  Ending end = RunBinary(launch, "0.002\n1 10\n", &out);
+  ASSERT_FALSE(end.timedOut) << "still waiting after " << kRunDeadlineMs << " ms";
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(LastLine(out), "F(3.532) = -3.582");
+}
+
+}  // namespace

@@ -108,36 +108,45 @@ TEST(Terminal, EveryWayOutGivesTheModeBack) {
     int code;            // exit code, or
     int signal;          // the signal that ends it
     std::string ending;  // the text's last part
+    int logLines;        // lines of the typical log kept; -1: not looked at
   } cases[] = {
       {"Ctrl-C at the first prompt", [](TerminalRun& r) { r.AtPrompt(kEpsPrompt, "0.0\x03"); }, 255,
-       0, kEpsPrompt + "0.0^C\r\n"},
+       0, kEpsPrompt + "0.0^C\r\n", 3},
+      {"SIGINT at the first prompt",
+       [](TerminalRun& r) {
+         r.AtPrompt(kEpsPrompt, "0.0");
+         r.child().StillRunningAfter(50);
+         kill(r.child().Pid(), SIGINT);
+       },
+       255, 0, kEpsPrompt + "0.0^C\r\n", 3},
       {"Ctrl-C at the second prompt",
        [](TerminalRun& r) {
          r.AtPrompt(kEpsPrompt, "0.002\r");
          r.AtPrompt(kIntervalPrompt, "1 \x03");
        },
-       255, 0, kIntervalPrompt + "1 ^C\r\n"},
+       255, 0, kIntervalPrompt + "1 ^C\r\n", 4},
       {"Ctrl-C at the exit prompt",
        [](TerminalRun& r) {
          r.AtPrompt(kEpsPrompt, "0.002\r");
          r.AtPrompt(kIntervalPrompt, "1 10\r");
          r.AtExitPrompt("\x03");
        },
-       255, 0, "F(3.532) = -3.582\r\n" + kExitPrompt + "^C\r\n"},
+       255, 0, "F(3.532) = -3.582\r\n" + kExitPrompt + "^C\r\n", 6},
       {"a malformed answer",
        [](TerminalRun& r) {
          r.AtPrompt(kEpsPrompt, "0.002\r");
          r.AtPrompt(kIntervalPrompt, "1,5\r");
        },
-       106, 0, kIntervalPrompt + "1,5\r\nRuntime error 106 at "},
+       106, 0, kIntervalPrompt + "1,5\r\nRuntime error 106 at ", 4},
       {"SIGTERM while an answer is typed",
        [](TerminalRun& r) {
          r.AtPrompt(kEpsPrompt, "0.0");
          r.child().StillRunningAfter(50);
          kill(r.child().Pid(), SIGTERM);
        },
-       -1, SIGTERM, kEpsPrompt + "0.0"},
+       -1, SIGTERM, kEpsPrompt + "0.0", -1},
   };
+  const std::vector<std::string> typical = TypicalLogLines();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TerminalRun run;
@@ -151,6 +160,10 @@ TEST(Terminal, EveryWayOutGivesTheModeBack) {
     ASSERT_NE(at, std::string::npos) << text;
     if (c.code != 106) {
       EXPECT_EQ(at + c.ending.size(), text.size()) << "no report: " << text;
+    }
+    if (c.logLines >= 0) {
+      EXPECT_EQ(ReadFile(run.scratch().Log()),
+                Joined(std::vector<std::string>(typical.begin(), typical.begin() + c.logLines)));
     }
     run.ExpectModeGivenBack();
   }
