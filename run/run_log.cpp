@@ -51,8 +51,11 @@ int RunLogCreate(const char* name) {
   if (logFile >= 0) close(logFile);
   pendingError = 0;
   buffered = 0;
-  logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not waiting at the opening: a pipe of that name that no one reads is a
+  // device that is not ready, not a run that never starts.
+  logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (logFile < 0) return Fail(CreationError(errno));
+  fcntl(logFile, F_SETFL, fcntl(logFile, F_GETFL) & ~O_NONBLOCK);
   // Started with a standard handle closed, the log would take its number and
   // the console's text would go into the log.
   if (logFile <= STDERR_FILENO) {

@@ -6,6 +6,7 @@
 // Mounting needs root; those cases are skipped without it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -132,6 +133,12 @@ TEST(LogCreation, FullDirectoryIsAccessDenied) {
   ASSERT_TRUE(disk.Mounted()) << disk.Error();
   ExpectStoppedAtCreation(RunIn(In(disk.Path())), 5);
   EXPECT_FALSE(fs::exists(disk.Path() / "quorvan.log"));
+}
+
+TEST(LogCreation, PipeThatNoOneReadsIsADriveNotReady) {
+  Scratch scratch;
+  ASSERT_EQ(mkfifo(scratch.Log().c_str(), 0644), 0);
+  ExpectStoppedAtCreation(RunIn(In(scratch.Path())), 152);
 }
 
 TEST(LogCreation, NoFreeHandleIsTooManyOpenFiles) {
