@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Checks beyond the plain test run.
+#
+#   bash tools/ci_checks.sh sanitize      the whole test suite built with
+#                                         AddressSanitizer and UBSan (build-asan)
+#   bash tools/ci_checks.sh fuzz SECONDS  each libFuzzer target for SECONDS on a
+#                                         copy of its seed corpus (build-fuzz)
+#
+# Either fails on the first sanitizer report, failed test or fuzzer crash.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+fuzz_targets=(fuzz_read_real fuzz_fixed_text fuzz_line_editor)
+
+# Any report stops the program and fails its test; leaks count too.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+usage() {
+  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS" >&2
+  exit 2
+}
+
+sanitize() {
+  local build="$root/build-asan"
+  cmake -S "$root" -B "$build" -DQUORVAN_SANITIZE=ON -DQUORVAN_WINDOW=ON -DBUILD_TESTING=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$jobs"
+  # The window's system libraries keep a few allocations to the end on
+  # purpose; only theirs are forgiven.
+  cat >"$build/lsan.supp" <<'SUPP'
+leak:libdbus-1.so
+SUPP
+  export LSAN_OPTIONS="suppressions=$build/lsan.supp:print_suppressions=0"
+  # With every file handle taken, the sanitizer runtime cannot probe memory
+  # (it needs a pipe) and reports a bad vptr that is not there.
+  ctest --test-dir "$build" --output-on-failure -j"$jobs" \
+    -E '^LogCreation\.NoFreeHandleIsTooManyOpenFiles$'
+}
+
+fuzz() {
+  local seconds=$1
+  [[ "$seconds" =~ ^[0-9]+$ ]] || usage
+  local build="$root/build-fuzz"
+  cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQUORVAN_FUZZ=ON -DQUORVAN_SANITIZE=ON \
+    -DQUORVAN_WINDOW=OFF -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$jobs" --target "${fuzz_targets[@]}"
+
+  local failed=()
+  for target in "${fuzz_targets[@]}"; do
+    local work="$build/fuzz-work/$target"
+    local artifacts="$build/fuzz-artifacts"
+    rm -rf "$work"
+    mkdir -p "$work" "$artifacts"
+    cp "$root/tests/fuzz/corpus/$target/"* "$work/"
+    local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+      -artifact_prefix="$artifacts/$target-")
+    case "$target" in
+      fuzz_fixed_text) options+=(-max_len=12) ;;
+      # Every line end on the last row scrolls the whole console.
+      fuzz_line_editor) options+=(-max_len=1024) ;;
+    esac
+    echo "== $target for ${seconds}s"
+    if ! "$build/tests/fuzz/$target" "${options[@]}" "$work" 2>"$build/fuzz-work/$target.log"; then
+      tail -n 40 "$build/fuzz-work/$target.log" >&2
+      failed+=("$target")
+    else
+      grep -E '^(Done|stat::number_of_executed_units)' "$build/fuzz-work/$target.log" || true
+    fi
+  done
+  if ((${#failed[@]})); then
+    echo "fuzzing failed: ${failed[*]}; inputs kept in $build/fuzz-artifacts" >&2
+    echo "replay one with: $build/tests/fuzz/<target> <input>" >&2
+    return 1
+  fi
+}
+
+case "${1:-}" in
+  sanitize) sanitize ;;
+  fuzz) (($# == 2)) || usage; fuzz "$2" ;;
+  *) usage ;;
+esac
