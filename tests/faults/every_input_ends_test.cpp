@@ -133,7 +133,7 @@ class Generator {
       case 0:
         return std::string(200, '1');
       case 1:
-        return std::string(200, ' ') + "0.002";
+        return std::string(195, ' ') + "0.002";
       case 2:
         return "0.002" + std::string(195, ' ');
       default:
