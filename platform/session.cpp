@@ -10,7 +10,10 @@
 #include "platform/png_writer.h"
 #include "platform/terminal_display.h"
 #ifdef QUORVAN_HAVE_WINDOW
-#include "platform/window_display.h"
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace {
@@ -38,6 +41,35 @@ std::unique_ptr<Display> NoWindow(const std::string& why) {
   std::fprintf(stderr, "quorvan: no window: %s\n", why.c_str());
   return std::make_unique<TerminalDisplay>(0, 1, grNotDetected);
 }
+
+#ifdef QUORVAN_HAVE_WINDOW
+// The window display lives in quorvan-window.so beside the program, loaded
+// only here: SDL and its libraries cost every terminal run several
+// milliseconds of start-up otherwise.  The module is never unloaded, since
+// the display's code lives in it.
+std::unique_ptr<Display> LoadWindowDisplay(std::string& why) {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    why = "cannot find the program's own directory";
+    return nullptr;
+  }
+  std::string path(self, static_cast<std::size_t>(n));
+  path = path.substr(0, path.rfind('/') + 1) + "quorvan-window.so";
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    why = dlerror();
+    return nullptr;
+  }
+  using Maker = Display* (*)(std::string*);
+  auto make = reinterpret_cast<Maker>(dlsym(module, "QuorvanMakeWindowDisplay"));
+  if (make == nullptr) {
+    why = "the window module has no entry";
+    return nullptr;
+  }
+  return std::unique_ptr<Display>(make(&why));
+}
+#endif
 
 }  // namespace
 
@@ -69,8 +101,13 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   using Kind = PlatformOptions::DisplayKind;
   if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
 #ifdef QUORVAN_HAVE_WINDOW
+  // With no desktop to show it on, don't even try (and don't load SDL).
+  if (options.display == Kind::kAuto && Variable("DISPLAY").empty() &&
+      Variable("WAYLAND_DISPLAY").empty()) {
+    return std::make_unique<TerminalDisplay>();
+  }
   std::string why;
-  if (std::unique_ptr<Display> window = MakeWindowDisplay(why)) return window;
+  if (std::unique_ptr<Display> window = LoadWindowDisplay(why)) return window;
   if (options.display == Kind::kWindow) return NoWindow(why);
 #else
   if (options.display == Kind::kWindow) return NoWindow("this build has no window display");

@@ -332,6 +332,16 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
     why = SDL_GetError();
     return nullptr;
   }
+  // With no desktop SDL falls back to drivers that show nobody anything; a
+  // window there would wait for keys that can never come.  They count only
+  // when asked for by name (SDL_VIDEODRIVER), as the benchmarks do.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    why = "no display to show a window on";
+    SDL_Quit();
+    return nullptr;
+  }
   // A closed standard output is a write error, not the end of the process.
   std::signal(SIGPIPE, SIG_IGN);
   return std::make_unique<WindowDisplay>();

@@ -80,7 +80,9 @@ class BinaryRun : public ::testing::Test {
       posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
 
-    env.push_back("QUORVAN_DISPLAY=terminal");
+    if (env.empty() || env[0].rfind("QUORVAN_DISPLAY=", 0) != 0) {
+      env.push_back("QUORVAN_DISPLAY=terminal");
+    }
     env.push_back("PATH=/usr/bin:/bin");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -217,6 +219,18 @@ TEST_F(BinaryRun, ScreenshotHoldsTheWholePicture) {
     }
   }
   EXPECT_EQ(differing, 0);
+}
+
+TEST_F(BinaryRun, AWindowWithNoDesktopFallsToTheStartUpPrompt) {
+  // No display: the graphics start-up fails, asks for a driver directory, and
+  // the input ends, so the run stops instead of waiting for a window.
+  Outcome run = Run("", {}, {"QUORVAN_DISPLAY=window"});
+  EXPECT_EQ(run.exitCode, 100);
+  EXPECT_NE(run.out.find("Graphics error:Graphics hardware not detected\r\n"
+                         "Enter the correct path to the BGI-driver: "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("no window"), std::string::npos) << run.err;
 }
 
 TEST_F(BinaryRun, CommandLine) {
