@@ -1,23 +1,137 @@
 #!/usr/bin/env python3
-"""Compares a grab of the window with the program's own picture of the screen.
+"""Compares pictures of quorvan's screen with a reference picture of it.
 
-  window_picture.py prompt GRAB.ppm          exit 0 when the exit prompt shows
-  window_picture.py same GRAB.ppm SHOT.ppm   exit 0 when the grab is SHOT scaled
+  window_picture.py same REF PICTURE [--blinking] [--region X1,Y1,X2,Y2]...
+      exit 0 when PICTURE shows the screen of REF
+  window_picture.py prompt REF PICTURE
+      exit 0 when the exit prompt stands in its box (colours as in REF's palette)
 
-The grab is the whole window: the 640 x 480 screen at a whole scale, centred,
-black around it.  The exit prompt's box changes colour while it blinks, so in
-it only the shape of the text (which pixels are lit) has to agree.
+REF is a screenshot of the screen (a 640 x 480 indexed PNG), as the off-screen
+run writes it.  PICTURE is a PNG or binary PPM: a screenshot, or a grab of the
+window, which shows the screen at a whole scale, centred, black around it.
+The scale and the letterbox are undone first; every window pixel must agree.
+
+--region limits the comparison to screen rectangles (corners included); the
+whole window is still checked for its scale and letterbox.  --blinking: the
+exit prompt stands in its box in PICTURE and not in REF (whose key was typed
+ahead, so nothing was drawn there); in the box, the prompt's text (drawn from
+the 8 x 8 font's source) must be lit in one colour from 7 to 14 and every
+other pixel must be as in REF.  The colour changes while the prompt blinks,
+so two pictures of it agree only in the shape of the text.
+
+Exit code 0 when the picture agrees, 1 when it does not, 2 when it cannot be read.
 """
+import os
+import struct
 import sys
+import zlib
+
+sys.dont_write_bytecode = True  # no cache left in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_bitmap_font import ART, read_art  # noqa: E402  the 8 x 8 font's glyphs
 
 WIDTH, HEIGHT = 640, 480
-PROMPT = (0, 460, 168, 468)  # x1, y1, x2, y2 on the screen, corners included
-BLACK = b"\0\0\0"
+PROMPT_TEXT = "Press any key to exit"
+PROMPT_BOX = (0, 460, 168, 468)  # the prompt's viewport: x1, y1, x2, y2
+BLINK_COLOURS = range(7, 15)
 
 
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
+class Fault(Exception):
+    """The picture does not show what it should."""
+
+
+class Picture:
+    """Rows of RGB bytes, with the PNG's palette when it has one."""
+
+    def __init__(self, width, height, rows, palette=None):
+        self.width, self.height, self.rows, self.palette = width, height, rows, palette
+
+    def pixel(self, x, y):
+        i = x * 3
+        return tuple(self.rows[y][i:i + 3])
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def unfilter(data, height, stride, bpp):
+    rows, previous, pos = [], bytearray(stride), 0
+    for y in range(height):
+        kind, line = data[pos], bytearray(data[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        if kind == 1:
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 0xFF
+        elif kind == 2:
+            line = bytearray((a + b) & 0xFF for a, b in zip(line, previous))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xFF
+        elif kind == 4:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                up_left = previous[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + paeth(left, previous[i], up_left)) & 0xFF
+        elif kind != 0:
+            raise ValueError(f"row {y} has the unknown filter {kind}")
+        rows.append(line)
+        previous = line
+    return rows
+
+
+def samples(line, width, channels, depth):
+    """The row's samples, 8 bits each (16-bit samples keep their high byte)."""
+    count = width * channels
+    if depth == 8:
+        return line[:count]
+    if depth == 16:
+        return line[0:count * 2:2]
+    per_byte, mask = 8 // depth, (1 << depth) - 1
+    return bytes((line[i // per_byte] >> (8 - depth * (i % per_byte + 1))) & mask
+                 for i in range(count))
+
+
+def read_png(path, data):
+    chunks, pos = {}, 8
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunks.setdefault(kind, []).append(data[pos + 8:pos + 8 + length])
+        pos += 12 + length
+    width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB",
+                                                                        chunks[b"IHDR"][0])
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(colour_type)
+    if channels is None or interlace:
+        raise ValueError(f"{path}: colour type {colour_type}, interlace {interlace} not read")
+    stride = (width * channels * depth + 7) // 8
+    lines = unfilter(zlib.decompress(b"".join(chunks[b"IDAT"])), height, stride,
+                     max(1, channels * depth // 8))
+    palette = None
+    if colour_type == 3:
+        plte = chunks[b"PLTE"][0]
+        palette = [tuple(plte[i:i + 3]) for i in range(0, len(plte), 3)]
+        table = [bytes(c) for c in palette] + [b"\0\0\0"] * (256 - len(palette))
+    rows = []
+    for line in lines:
+        s = samples(line, width, channels, depth)
+        if colour_type == 3:
+            rows.append(b"".join(table[i] for i in s))
+        elif colour_type in (0, 4):
+            grey = s[::channels]
+            if depth < 8:
+                grey = bytes(v * 255 // ((1 << depth) - 1) for v in grey)
+            rows.append(bytes(v for g in grey for v in (g, g, g)))
+        else:
+            rows.append(bytes(v for i in range(0, len(s), channels) for v in s[i:i + 3]))
+    return Picture(width, height, rows, palette)
+
+
+def read_ppm(path, data):
     fields, pos = [], 0
     while len(fields) < 4:
         while data[pos:pos + 1].isspace():
@@ -31,84 +145,154 @@ def read_ppm(path):
         fields.append(data[pos:end])
         pos = end
     if fields[0] != b"P6" or fields[3] != b"255":
-        sys.exit(f"{path}: not an 8-bit binary PPM")
+        raise ValueError(f"{path}: not an 8-bit binary PPM")
     width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+    pos += 1
+    row = width * 3
+    if len(data) < pos + row * height:
+        raise ValueError(f"{path}: cut short")
+    return Picture(width, height, [data[pos + y * row:pos + (y + 1) * row] for y in range(height)])
+
+
+def read_picture(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data.startswith(b"\x89PNG\r\n\x1a\n"):
+        return read_png(path, data)
+    return read_ppm(path, data)
 
 
 def geometry(width, height):
     scale = max(1, min(width // WIDTH, height // HEIGHT))
-    if width < WIDTH * scale or height < HEIGHT * scale:
-        sys.exit(f"a {width} x {height} window cannot show the whole screen")
     return scale, (width - WIDTH * scale) // 2, (height - HEIGHT * scale) // 2
 
 
-def grab_pixel(grab, width, x, y):
-    i = (y * width + x) * 3
-    return grab[i:i + 3]
-
-
-def prompt_shows(path):
-    width, height, grab = read_ppm(path)
+def unscale(picture):
+    """The screen that a window picture shows, or a fault of the window."""
+    width, height = picture.width, picture.height
+    if width < WIDTH or height < HEIGHT:
+        raise Fault(f"a {width} x {height} picture cannot show the whole screen")
     scale, left, top = geometry(width, height)
-    x1, y1, x2, y2 = PROMPT
-    for y in range(y1, y2 + 1):
-        for x in range(x1, x2 + 1):
-            if grab_pixel(grab, width, left + x * scale, top + y * scale) != BLACK:
-                return True
-    return False
-
-
-def same(grab_path, shot_path):
-    width, height, grab = read_ppm(grab_path)
-    shot_width, shot_height, shot = read_ppm(shot_path)
-    if (shot_width, shot_height) != (WIDTH, HEIGHT):
-        return f"the screenshot is {shot_width} x {shot_height}"
-    scale, left, top = geometry(width, height)
-    row_bytes = width * 3
-    for wy in range(height):
-        row = grab[wy * row_bytes:(wy + 1) * row_bytes]
-        sy = (wy - top) // scale
-        if wy < top or sy >= HEIGHT:
-            if row.count(0) != row_bytes:
-                return f"window row {wy} of the letterbox is not black"
-            continue
-        source = shot[sy * WIDTH * 3:(sy + 1) * WIDTH * 3]
-        if PROMPT[1] <= sy <= PROMPT[3]:
-            # Lit where lit: the blinking colour may have changed since.
-            for sx in range(WIDTH):
-                a = source[sx * 3:sx * 3 + 3]
-                for k in range(scale):
-                    b = grab_pixel(grab, width, left + sx * scale + k, wy)
-                    if sx <= PROMPT[2] and (a == BLACK) == (b == BLACK):
-                        continue
-                    if a != b:
-                        return f"screen pixel ({sx}, {sy}) differs"
-        else:
-            expected = b"".join(source[i:i + 3] * scale for i in range(0, len(source), 3))
-            if row[left * 3:(left + WIDTH * scale) * 3] != expected:
+    if (width, height) == (WIDTH, HEIGHT):
+        return picture
+    right = left + WIDTH * scale
+    for wy in list(range(top)) + list(range(top + HEIGHT * scale, height)):
+        if picture.rows[wy].count(0) != width * 3:
+            raise Fault(f"window row {wy} of the letterbox is not black")
+    rows = []
+    for sy in range(HEIGHT):
+        first = picture.rows[top + sy * scale]
+        row = first[left * 3:right * 3]
+        screen_row = b"".join(row[i:i + 3] for i in range(0, len(row), 3 * scale))
+        wide = b"".join(screen_row[i:i + 3] * scale for i in range(0, WIDTH * 3, 3))
+        for k in range(scale):
+            wy = top + sy * scale + k
+            line = picture.rows[wy]
+            if line[:left * 3].count(0) != left * 3 or line[right * 3:].count(0) != (width -
+                                                                                   right) * 3:
+                raise Fault(f"window row {wy}: the letterbox is not black")
+            if line[left * 3:right * 3] != wide:
                 for sx in range(WIDTH):
-                    a = source[sx * 3:sx * 3 + 3]
-                    if any(grab_pixel(grab, width, left + sx * scale + k, wy) != a
-                           for k in range(scale)):
-                        return f"screen pixel ({sx}, {sy}) differs"
-        if row[:left * 3].count(0) != left * 3 or \
-                row[(left + WIDTH * scale) * 3:].count(0) != row_bytes - (left + WIDTH * scale) * 3:
-            return f"window row {wy}: the letterbox is not black"
-    return None
+                    block = line[(left + sx * scale) * 3:(left + sx * scale + scale) * 3]
+                    if block != wide[sx * scale * 3:(sx + 1) * scale * 3]:
+                        raise Fault(f"screen pixel ({sx}, {sy}) is not one colour at scale {scale}"
+                                    f" (window pixel ({left + sx * scale}, {wy}))")
+        rows.append(screen_row)
+    return Picture(WIDTH, HEIGHT, rows)
 
 
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "prompt":
-        sys.exit(0 if prompt_shows(sys.argv[2]) else 1)
-    if len(sys.argv) == 4 and sys.argv[1] == "same":
-        fault = same(sys.argv[2], sys.argv[3])
-        if fault:
-            print(f"the window does not show the screenshot: {fault}", file=sys.stderr)
-            sys.exit(1)
-        sys.exit(0)
+def prompt_pixels():
+    """The screen pixels that the prompt's text lights, drawn at the box's corner."""
+    glyphs = read_art(ART)
+    lit = set()
+    for n, ch in enumerate(PROMPT_TEXT):
+        for row, bits in enumerate(glyphs.get(ord(ch), [0] * 8)):
+            for col in range(8):
+                if bits & (0x80 >> col):
+                    lit.add((PROMPT_BOX[0] + n * 8 + col, PROMPT_BOX[1] + row))
+    return lit
+
+
+def colour_name(reference, rgb):
+    if reference.palette and rgb in reference.palette:
+        return f"colour {reference.palette.index(rgb)}"
+    return f"RGB {rgb}"
+
+
+def check_prompt(screen, reference):
+    """The prompt's text in one blink colour, in the box of a 640 x 480 screen."""
+    colours = {screen.pixel(x, y) for x, y in prompt_pixels()}
+    if len(colours) != 1:
+        raise Fault(f"the prompt's text is not in one colour: {len(colours)} colours")
+    rgb = colours.pop()
+    palette = reference.palette
+    if palette is None or rgb not in palette[:16]:
+        raise Fault(f"the prompt's colour {rgb} is none of the palette's")
+    if palette.index(rgb) not in BLINK_COLOURS:
+        raise Fault(f"the prompt blinks in colour {palette.index(rgb)}, not one of 7 to 14")
+
+
+def same(reference, picture, blinking, regions):
+    if (reference.width, reference.height) != (WIDTH, HEIGHT):
+        raise Fault(f"the reference is {reference.width} x {reference.height}, not 640 x 480")
+    screen = unscale(picture)
+    lit = prompt_pixels() if blinking else set()
+    if blinking:
+        check_prompt(screen, reference)
+    for x1, y1, x2, y2 in regions or [(0, 0, WIDTH - 1, HEIGHT - 1)]:
+        wrong = []
+        for y in range(y1, y2 + 1):
+            prompt_row = blinking and PROMPT_BOX[1] <= y <= PROMPT_BOX[3]
+            if not prompt_row and reference.rows[y][x1 * 3:(x2 + 1) * 3] == \
+                    screen.rows[y][x1 * 3:(x2 + 1) * 3]:
+                continue
+            for x in range(x1, x2 + 1):
+                if blinking and (x, y) in lit:
+                    continue  # checked above: the prompt's colour
+                if reference.pixel(x, y) != screen.pixel(x, y):
+                    wrong.append((x, y))
+        if wrong:
+            x, y = wrong[0]
+            raise Fault(f"{len(wrong)} screen pixels differ in ({x1}, {y1})-({x2}, {y2}), the "
+                        f"first at ({x}, {y}): {colour_name(reference, screen.pixel(x, y))} "
+                        f"where the reference has {colour_name(reference, reference.pixel(x, y))}")
+
+
+def parse_region(text):
+    try:
+        x1, y1, x2, y2 = (int(v) for v in text.split(","))
+    except ValueError:
+        sys.exit(f"not a region X1,Y1,X2,Y2: {text}")
+    if not (0 <= x1 <= x2 < WIDTH and 0 <= y1 <= y2 < HEIGHT):
+        sys.exit(f"the region {text} is not on the screen")
+    return x1, y1, x2, y2
+
+
+def main(args):
+    try:
+        if len(args) == 3 and args[0] == "prompt":
+            check_prompt(unscale(read_picture(args[2])), read_picture(args[1]))
+            return 0
+        if len(args) >= 3 and args[0] == "same":
+            blinking, regions, rest = False, [], args[3:]
+            while rest:
+                if rest[0] == "--blinking":
+                    blinking, rest = True, rest[1:]
+                elif rest[0] == "--region" and len(rest) > 1:
+                    regions.append(parse_region(rest[1]))
+                    rest = rest[2:]
+                else:
+                    sys.exit(__doc__)
+            same(read_picture(args[1]), read_picture(args[2]), blinking, regions)
+            return 0
+    except Fault as fault:
+        print(f"{args[2]}: {fault}", file=sys.stderr)
+        return 1
+    except (OSError, ValueError, KeyError, zlib.error) as error:
+        print(f"cannot read a picture: {error}", file=sys.stderr)
+        return 2
     sys.exit(__doc__)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

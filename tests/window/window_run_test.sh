@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
 # The program in a real window on its own X server (Xvfb), typed at like a
-# person would:
-#   1. a whole run: 0.002, then 1 10, then a key at the blinking prompt; exit
-#      code 0, and the window showed exactly the screenshot, scaled;
-#   2. the window closed at the first prompt: exit code 255.
+# person would, each run against the off-screen picture of the same answers
+# typed into a pipe (the terminal display):
+#   typical    0.002, then 1 10, then a key at the blinking prompt: exit code
+#              0; the screenshot and the window both show the reference
+#              screen, the blinking prompt aside;
+#   malformed  abc at the first prompt: the report stands in the window, as
+#              in the reference, also once the window is resized; after a
+#              key the exit code is 106;
+#   closed     the window closed at the first prompt as a window manager
+#              does: exit code 255 and no report.
 #
-#   window_run_test.sh QUORVAN WM_CLOSE
+#   window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE CASE
 set -u
 
-program=${1:?usage: window_run_test.sh QUORVAN WM_CLOSE}
-wm_close=${2:?usage: window_run_test.sh QUORVAN WM_CLOSE}
-picture="$(cd "$(dirname "$0")" && pwd)/window_picture.py"
+usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE typical|malformed|closed"
+program=${1:?$usage}
+wm_close=${2:?$usage}
+picture=${3:?$usage}
+case=${4:?$usage}
 
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL ($case): $*" >&2
   exit 1
 }
 
-for tool in Xvfb xdpyinfo xdotool import convert python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (packages xvfb x11-utils xdotool imagemagick python3)"
+for tool in Xvfb xdpyinfo xdotool import python3 timeout; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is missing (packages xvfb x11-utils xdotool imagemagick python3)"
 done
 [[ -x $program ]] || fail "no program at $program"
 [[ -x $wm_close ]] || fail "no wm_close at $wm_close"
+[[ -f $picture ]] || fail "no window_picture.py at $picture"
 program=$(realpath "$program")
 
 tmp=$(mktemp -d)
@@ -36,9 +46,27 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# Xvfb picks a free display number itself and tells it on a pipe.
+# The screen's console rows are 16 pixels high; these are screen rectangles.
+first_prompt=0,64,191,79   # "Допустимая погрешность: ", row 5
+second_prompt=0,80,271,95  # "Интервал изменения аргумента A,B: ", row 6
+report_row=0,80,639,95     # the report after a malformed first answer, row 6
+
+# The off-screen run of the same answers, typed ahead into a pipe (so its exit
+# prompt never blinks), in directory $1: its screenshot ref.png, exit code in
+# ref_code.
+reference() {
+  mkdir -p "$1"
+  (cd "$1" && printf '%s' "$2" | QUORVAN_DISPLAY=terminal QUORVAN_SCREENSHOT="$1/ref.png" \
+    timeout 10 "$program" >"$1/ref.stdout" 2>"$1/ref.stderr")
+  ref_code=$?
+  [[ -f $1/ref.png ]] || fail "the reference run wrote no screenshot: $(cat "$1/ref.stderr")"
+}
+
+# Xvfb picks a free display number itself and tells it on a pipe.  The window
+# opens at scale 2, 1280 x 960, in the middle, with room to grow: a grab holds
+# only what lies on the X screen.
 exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 20 -u 3 number || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 exec 3<&-
@@ -59,49 +87,117 @@ start() {
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --name '^quorvan$' | head -n 1)
   [[ -n $window ]] || fail "no window titled quorvan appeared: $(cat "$1/stderr")"
-  xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+  timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 }
 
-# The exit code of the program, waiting at most 15 s for it to end.
-finish() {
-  for _ in $(seq 150); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
+running() { kill -0 "$program_pid" 2>/dev/null; }
+
+# Grabs the window from the X server into $1.
+grab() {
+  timeout 10 import -window "$window" -depth 8 "ppm:$1" 2>"$tmp/import.log"
+}
+
+# wait_shown SECONDS WHAT GRAB CHECK...: grabs the window into GRAB until
+# window_picture.py CHECK... holds.
+wait_shown() {
+  local seconds=$1 what=$2 file=$3
+  shift 3
+  local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
+  while ((${EPOCHREALTIME/./} < deadline)); do
+    running || fail "the program ended ($(cat "$tmp/$case/stderr")) before the window showed $what"
+    if grab "$file"; then
+      python3 "$picture" "$@" 2>"$tmp/check.log" && return 0
+    fi
+    sleep 0.05
   done
-  kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
+  fail "the window did not show $what in $seconds s: $(cat "$tmp/check.log" "$tmp/import.log")"
+}
+
+# type_line TEXT: types TEXT and Enter at the window, key by key.
+type_line() {
+  timeout 10 xdotool type --delay 30 "$1" && timeout 10 xdotool key Return ||
+    fail "xdotool could not type $1"
+}
+
+# The exit code of the program in code, waiting at most $1 s for it to end.
+finish() {
+  local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  while running && ((${EPOCHREALTIME/./} < deadline)); do sleep 0.05; done
+  running && fail "the program did not end within $1 s"
   wait "$program_pid"
   code=$?
   program_pid=
 }
 
-# 1. A whole run.
-run="$tmp/run"
-start "$run"
-xdotool type --delay 30 "0.002"
-xdotool key Return
-xdotool type --delay 30 "1 10"
-xdotool key Return
-shown=
-for _ in $(seq 100); do
-  import -window "$window" -depth 8 "ppm:$run/grab.ppm" 2>/dev/null &&
-    python3 "$picture" prompt "$run/grab.ppm" && shown=1 && break
-  sleep 0.1
-done
-[[ -n $shown ]] || fail "the exit prompt never showed"
-xdotool key space
-finish
-[[ $code -eq 0 ]] || fail "a whole run ended with exit code $code: $(cat "$run/stderr")"
-[[ -f $run/shot.png ]] || fail "no screenshot shot.png was written"
-convert "$run/shot.png" -depth 8 "ppm:$run/shot.ppm" || fail "cannot read shot.png"
-python3 "$picture" same "$run/grab.ppm" "$run/shot.ppm" || fail "the window showed another picture"
-grep -q 'F(3.532) = -3.582' "$run/quorvan.log" || fail "the run log lacks the result line"
-echo "ok: a whole run in the window"
+dir="$tmp/$case"
+case "$case" in
+  typical)
+    reference "$dir" $'0.002\n1 10\n '
+    [[ $ref_code -eq 0 ]] || fail "the reference run ended with exit code $ref_code"
+    start "$dir"
+    ref="$dir/ref.png"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" same "$ref" "$dir/grab.ppm" --region $first_prompt
+    type_line "0.002"
+    wait_shown 10 "the second prompt" "$dir/grab.ppm" same "$ref" "$dir/grab.ppm" --region $second_prompt
+    type_line "1 10"
+    wait_shown 10 "the blinking exit prompt" "$dir/grab.ppm" prompt "$ref" "$dir/grab.ppm"
+    python3 "$picture" same "$ref" "$dir/grab.ppm" --blinking ||
+      fail "the window at the exit prompt does not show the reference screen"
+    timeout 10 xdotool key space || fail "xdotool could not press a key"
+    finish 10
+    [[ $code -eq 0 ]] || fail "the run ended with exit code $code: $(cat "$dir/stderr")"
+    [[ -f $dir/shot.png ]] || fail "no screenshot shot.png was written"
+    python3 "$picture" same "$ref" "$dir/shot.png" --blinking ||
+      fail "the screenshot is not the reference screen"
+    grep -q 'F(3.532) = -3.582' "$dir/quorvan.log" || fail "the run log lacks the result line"
+    echo "ok: a whole run in the window shows the reference screen"
+    ;;
 
-# 2. The window closed at the first prompt.
-closed="$tmp/closed"
-start "$closed"
-sleep 0.5
-"$wm_close" "$window" || fail "wm_close could not ask the window to close"
-finish
-[[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
-echo "ok: closing the window is Ctrl-Break"
+  malformed)
+    reference "$dir" $'abc\n'
+    [[ $ref_code -eq 106 ]] || fail "the reference run ended with exit code $ref_code, not 106"
+    report=$(grep -a '^Runtime error 106 at ' "$dir/ref.stdout" | tr -d '\r')
+    [[ -n $report ]] || fail "the reference run wrote no report: $(cat "$dir/ref.stdout")"
+    start "$dir"
+    ref="$dir/ref.png"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" same "$ref" "$dir/grab.ppm" --region $first_prompt
+    type_line "abc"
+    wait_shown 10 "the report" "$dir/grab.ppm" same "$ref" "$dir/grab.ppm" --region $report_row
+    running || fail "the program ended before a key was pressed at the report"
+    python3 "$picture" same "$ref" "$dir/grab.ppm" ||
+      fail "the window with the report does not show the reference screen"
+    # Resized by hand: the same screen, scale 2, in a letterbox 110 or 111
+    # pixels wide at the sides and 20 or 21 high above and below.
+    timeout 10 xdotool windowsize --sync "$window" 1501 1001 || fail "cannot resize the window"
+    wait_shown 10 "the report in a resized window" "$dir/resized.ppm" \
+      same "$ref" "$dir/resized.ppm"
+    # The report ignores keys typed right after the stop, so press until it goes.
+    deadline=$((${EPOCHREALTIME/./} + 10000000))
+    while running && ((${EPOCHREALTIME/./} < deadline)); do
+      timeout 10 xdotool key space
+      sleep 0.2
+    done
+    finish 1
+    [[ $code -eq 106 ]] || fail "the malformed answer ended the run with exit code $code, not 106"
+    [[ $(tr -d '\r' <"$dir/stdout") == "$report" ]] ||
+      fail "standard output is '$(cat "$dir/stdout")', not the reference's report '$report'"
+    [[ -f $dir/shot.png ]] || fail "no screenshot shot.png was written at the stop"
+    python3 "$picture" same "$ref" "$dir/shot.png" ||
+      fail "the screenshot at the stop is not the reference screen"
+    echo "ok: a malformed answer shows its report in the window and ends with 106"
+    ;;
+
+  closed)
+    reference "$dir" $'abc\n'
+    start "$dir"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    "$wm_close" "$window" || fail "wm_close could not ask the window to close"
+    finish 10
+    [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
+    [[ ! -s $dir/stdout ]] || fail "closing the window wrote '$(cat "$dir/stdout")'"
+    echo "ok: closing the window is Ctrl-Break"
+    ;;
+
+  *) fail "$usage" ;;
+esac
