@@ -3,7 +3,6 @@
 // directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 #include "platform/graph.h"
 #include "platform/offscreen_display.h"
 #include "run/program.h"
+#include "tests/run/run_test_support.h"
 
 extern char** environ;
 
@@ -42,24 +42,11 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-std::string Cp866(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP866", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size(), outLeft = out.size();
-  char* o = out.data();
-  iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 class BinaryRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quorvan-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDirectory();
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 

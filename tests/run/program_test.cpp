@@ -12,35 +12,20 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/fonts.h"
 #include "platform/graph.h"
 #include "platform/offscreen_display.h"
+#include "tests/run/run_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Cp866(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    char32_t code = c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) code = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
-    i += 1 + extra;
-    out += static_cast<char>(UnicodeToCp866(code));
-  }
-  return out;
-}
-
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quorvan-program-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDirectory();
+    ASSERT_FALSE(dir_.empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     UseDisplay(&display_);
