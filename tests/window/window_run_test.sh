@@ -85,7 +85,7 @@ start() {
   (cd "$1" && exec env QUORVAN_DISPLAY=window QUORVAN_SCREENSHOT="$1/shot.png" "$program" \
     </dev/null >"$1/stdout" 2>"$1/stderr") &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^quorvan$' | head -n 1)
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^quorvan$' | head -n 1)
   [[ -n $window ]] || fail "no window titled quorvan appeared: $(cat "$1/stderr")"
   timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 }
@@ -113,7 +113,8 @@ wait_shown() {
   fail "the window did not show $what in $seconds s: $(cat "$tmp/check.log" "$tmp/import.log")"
 }
 
-# type_line TEXT: types TEXT and Enter at the window, key by key.
+# type_line TEXT: types TEXT and Enter at the window, key by key.  Enter is a
+# key of its own: xdotool types a newline as Linefeed, a key no PC has.
 type_line() {
   timeout 10 xdotool type --delay 30 "$1" && timeout 10 xdotool key Return ||
     fail "xdotool could not type $1"
