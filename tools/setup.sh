@@ -2,7 +2,8 @@
 # Set-up on a fresh Debian 12 machine: installs the Debian packages that are
 # missing, builds, and then
 #   bash tools/setup.sh run     runs the program
-#   bash tools/setup.sh test    runs the whole test suite (ctest)
+#   bash tools/setup.sh test    runs the whole test suite (ctest), then again
+#                               under the sanitizers, then the fuzz targets
 #   bash tools/setup.sh bench   runs the benchmarks
 set -euo pipefail
 
@@ -49,6 +50,10 @@ case "$mode" in
     cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
     cmake --build build -j"$jobs"
     ctest --test-dir build --output-on-failure -j"$jobs"
+    # The same suite under AddressSanitizer and UBSan, then each fuzz target
+    # for a bounded time.
+    bash tools/ci_checks.sh sanitize
+    bash tools/ci_checks.sh fuzz "${QUORVAN_FUZZ_SECONDS:-20}"
     ;;
   bench)
     cmake -S . -B build -DBUILD_TESTING=OFF -DQUORVAN_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
