@@ -22,6 +22,7 @@
 #include "platform/window_keys.h"
 #include "platform/window_present.h"
 #include "platform/window_text.h"
+#include "platform/window_x11.h"
 
 namespace {
 
@@ -328,6 +329,7 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT is the program's Ctrl-Break already, and SIGTERM should end it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  TolerateEventsToGoneWindows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return nullptr;

@@ -9,16 +9,20 @@
 #              in the reference, also once the window is resized; after a
 #              key the exit code is 106;
 #   closed     the window closed at the first prompt as a window manager
-#              does: exit code 255 and no report.
+#              does: exit code 255 and no report;
+#   gone_window  GONE_WINDOW_CHECK on the X server: the X errors that the
+#              window display must survive.
 #
-#   window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE CASE
+#   window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE CASE [GONE_WINDOW_CHECK]
 set -u
 
-usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE typical|malformed|closed"
+usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE"
+usage+=" typical|malformed|closed|gone_window [GONE_WINDOW_CHECK]"
 program=${1:?$usage}
 wm_close=${2:?$usage}
 picture=${3:?$usage}
 case=${4:?$usage}
+gone_window_check=${5:-}
 
 fail() {
   echo "FAIL ($case): $*" >&2
@@ -198,6 +202,12 @@ case "$case" in
     [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
     [[ ! -s $dir/stdout ]] || fail "closing the window wrote '$(cat "$dir/stdout")'"
     echo "ok: closing the window is Ctrl-Break"
+    ;;
+
+  gone_window)
+    [[ -x $gone_window_check ]] || fail "no gone_window_check at '$gone_window_check'"
+    SDL_VIDEODRIVER=x11 timeout 20 "$gone_window_check" || fail "gone_window_check failed"
+    echo "ok: an event to a gone window does not end the program"
     ;;
 
   *) fail "$usage" ;;
