@@ -124,11 +124,11 @@ void WriteScreenshotIfAsked() {
   }
 }
 
-void FinishPlatform(bool stopped) {
-  if (stopped && GraphicsOn()) {
+void FinishPlatform(RunEnd end) {
+  if (end != RunEnd::kComplete && GraphicsOn()) {
     PresentScreen();
     WriteScreenshotIfAsked();
-    CurrentDisplay().HoldAfterStop();
+    if (end == RunEnd::kStopped) CurrentDisplay().HoldAfterStop();
   }
   CurrentDisplay().Shutdown();
 }

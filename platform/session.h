@@ -4,7 +4,7 @@
 //   std::unique_ptr<Display> display = MakeDisplay(options, error);
 //   UseDisplay(display.get());
 //   ... run ...
-//   FinishPlatform(stopped);
+//   FinishPlatform(RunEnd::kStopped);
 #pragma once
 
 #include <memory>
@@ -30,7 +30,14 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options);
 void SetScreenshotPath(std::string path);
 void WriteScreenshotIfAsked();
 
-// The run is over.  After a stop in graphics mode the screenshot is written
-// and the display holds the report until dismissed; then the display shuts
-// down (terminal restored, window closed).
-void FinishPlatform(bool stopped);
+// How the run ended.
+enum class RunEnd {
+  kComplete,  // graphics mode already ended, with its screenshot
+  kStopped,   // a run-time error: its report is on the screen
+  kBreak,     // Ctrl-Break or the window closed: the person is leaving
+};
+
+// The run is over.  After a stop or a break in graphics mode the screenshot
+// is written; after a stop the display also holds the report until
+// dismissed.  Then the display shuts down (terminal restored, window closed).
+void FinishPlatform(RunEnd end);

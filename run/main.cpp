@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
   SetScreenshotPath(options.screenshotPath);
 
   int code = RunProgram();
-  FinishPlatform(code != 0 && code != kConsoleBreak);
+  FinishPlatform(code == 0               ? RunEnd::kComplete
+                 : code == kConsoleBreak ? RunEnd::kBreak
+                                         : RunEnd::kStopped);
   UseDisplay(nullptr);
   return code;
 }

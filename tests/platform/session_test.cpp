@@ -122,22 +122,32 @@ class FinishPlatformTest : public ::testing::Test {
 TEST_F(FinishPlatformTest, AStopInGraphicsModeShowsTakesAPictureAndHolds) {
   StartGraphics();
   PutPixel(5, 5, 12);
-  FinishPlatform(true);
+  FinishPlatform(RunEnd::kStopped);
   EXPECT_EQ(display_.PresentCount(), 1);
   EXPECT_TRUE(ScreenshotIsAPng());
   EXPECT_EQ(display_.HoldCount(), 1);
   EXPECT_TRUE(display_.IsShutDown());
 }
 
+TEST_F(FinishPlatformTest, ABreakInGraphicsModeTakesAPictureButDoesNotHold) {
+  StartGraphics();
+  FinishPlatform(RunEnd::kBreak);
+  EXPECT_TRUE(ScreenshotIsAPng());
+  EXPECT_EQ(display_.HoldCount(), 0);
+  EXPECT_TRUE(display_.IsShutDown());
+}
+
 TEST_F(FinishPlatformTest, AnyOtherEndOnlyShutsDown) {
   struct Case {
-    bool graphics, stopped;
+    bool graphics;
+    RunEnd end;
   };
-  for (const Case c : {Case{true, false}, Case{false, true}, Case{false, false}}) {
+  for (const Case c : {Case{true, RunEnd::kComplete}, Case{false, RunEnd::kStopped},
+                       Case{false, RunEnd::kBreak}, Case{false, RunEnd::kComplete}}) {
     OffscreenDisplay display;
     UseDisplay(&display);
     if (c.graphics) StartGraphics();
-    FinishPlatform(c.stopped);
+    FinishPlatform(c.end);
     EXPECT_EQ(display.HoldCount(), 0);
     EXPECT_TRUE(display.IsShutDown());
     EXPECT_FALSE(ScreenshotIsAPng());
