@@ -28,32 +28,9 @@ done
 [[ -x $program ]] || fail "no program at $program"
 program=$(realpath "$program")
 
-tmp=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+source "$(dirname "$0")/xvfb_session.sh"
 
-# Xvfb picks a free display number itself and tells it on a pipe.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u 3 number || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-exec 3<&-
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+start_xvfb 1280x1024x24
 
 (cd "$tmp" && exec env QUORVAN_DISPLAY=window "$program" </dev/null >"$tmp/stdout" 2>"$tmp/stderr") &
 program_pid=$!

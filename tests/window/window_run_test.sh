@@ -38,17 +38,7 @@ done
 [[ -f $picture ]] || fail "no window_picture.py at $picture"
 program=$(realpath "$program")
 
-tmp=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+source "$(dirname "$0")/../../tools/xvfb_session.sh"
 
 # The screen's console rows are 16 pixels high; these are screen rectangles.
 first_prompt=0,64,191,79   # "Допустимая погрешность: ", row 5
@@ -66,22 +56,9 @@ reference() {
   [[ -f $1/ref.png ]] || fail "the reference run wrote no screenshot: $(cat "$1/ref.stderr")"
 }
 
-# Xvfb picks a free display number itself and tells it on a pipe.  The window
-# opens at scale 2, 1280 x 960, in the middle, with room to grow: a grab holds
-# only what lies on the X screen.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u 3 number || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-exec 3<&-
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+# The window opens at scale 2, 1280 x 960, in the middle, with room to grow:
+# a grab holds only what lies on the X screen.
+start_xvfb 1920x1200x24
 
 # Starts the program in directory $1 with the screenshot asked for there.
 start() {
