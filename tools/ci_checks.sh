@@ -12,6 +12,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 fuzz_targets=(fuzz_read_real fuzz_fixed_text fuzz_line_editor)
+# Light optimisation and line tables only: an instrumented build at -O2 with
+# full debug information takes three times as long, for the same reports.
+quick_build=(-DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -g1")
 
 # Any report stops the program and fails its test; leaks count too.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
@@ -25,14 +28,15 @@ usage() {
 sanitize() {
   local build="$root/build-asan"
   cmake -S "$root" -B "$build" -DQUORVAN_SANITIZE=ON -DQUORVAN_WINDOW=ON -DBUILD_TESTING=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"$jobs"
+    "${quick_build[@]}" >/dev/null
   # The window's system libraries keep a few allocations to the end on
   # purpose; only theirs are forgiven.
   cat >"$build/lsan.supp" <<'SUPP'
 leak:libdbus-1.so
 SUPP
   export LSAN_OPTIONS="suppressions=$build/lsan.supp:print_suppressions=0"
+  # The build runs the test programs too, to list their tests.
+  cmake --build "$build" -j"$jobs"
   # With every file handle taken, the sanitizer runtime cannot probe memory
   # (it needs a pipe) and reports a bad vptr that is not there.
   ctest --test-dir "$build" --output-on-failure -j"$jobs" \
@@ -44,7 +48,7 @@ fuzz() {
   [[ "$seconds" =~ ^[0-9]+$ ]] || usage
   local build="$root/build-fuzz"
   cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQUORVAN_FUZZ=ON -DQUORVAN_SANITIZE=ON \
-    -DQUORVAN_WINDOW=OFF -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DQUORVAN_WINDOW=OFF -DBUILD_TESTING=OFF "${quick_build[@]}" >/dev/null
   cmake --build "$build" -j"$jobs" --target "${fuzz_targets[@]}"
 
   local failed=()
