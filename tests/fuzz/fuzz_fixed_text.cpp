@@ -34,7 +34,8 @@ bool Digits(std::string_view s) {
   return true;
 }
 
-// " d.ddddddddddddddddddE+dddd" with a blank or "-" first.
+// " d.dddddddddddddddddE+dddd" (17 digits after the point), with a blank or
+// "-" first.
 void CheckScientific(std::string_view body, extended x, const std::string& why) {
   FUZZ_CHECK(body.size() == 26 && body[0] == (std::signbit(x) ? '-' : ' ') &&
                  Digits(body.substr(1, 1)) && body[2] == '.' && Digits(body.substr(3, 17)) &&
@@ -79,8 +80,9 @@ std::string PowerOfTen(int n) {
 
 // The digits, measured exactly.  S, the value rounded to 18 significant
 // digits, is within 0.6 of its last digit (half of it, and the scaling's
-// roundings); the text is S rounded to d decimals, halves away from zero,
-// or S itself when d reaches past it.  Below 10^-19 every text is zero.
+// roundings; 0.75 is allowed); the text is S rounded to d decimals, halves
+// away from zero, or S itself when d reaches past it.  Below 10^-19 every
+// text is zero.
 void CheckFixedDigits(std::string_view body, extended x, int d, const std::string& why) {
   if (x == 0 || std::fabs(x) < 1e-19L) {
     FUZZ_CHECK(body.find_first_not_of("-0.") == std::string_view::npos, "not zero: %s",
@@ -91,7 +93,7 @@ void CheckFixedDigits(std::string_view body, extended x, int d, const std::strin
   while (CompareMagnitude(PowerOfTen(t + 1), x) <= 0) ++t;
   while (CompareMagnitude(PowerOfTen(t), x) > 0) --t;
   const int kept = d + t + 1;  // the digits of S the text keeps
-  FUZZ_CHECK(WithinDistance(body, x, kept < 18, t - 17, 3), "more than %s0.6 of 10^%d away: %s",
+  FUZZ_CHECK(WithinDistance(body, x, kept < 18, t - 17, 3), "more than %s0.75 of 10^%d away: %s",
              kept < 18 ? "half a unit and " : "", t - 17, why.c_str());
 
   // An exact half of the last decimal, with S exact, goes away from zero:
