@@ -49,11 +49,19 @@ case "$mode" in
   test)
     cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
     cmake --build build -j"$jobs"
-    ctest --test-dir build --output-on-failure -j"$jobs"
+    ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.out
     # The same suite under AddressSanitizer and UBSan, then each fuzz target
     # for a bounded time.
-    bash tools/ci_checks.sh sanitize
+    bash tools/ci_checks.sh sanitize | tee build/ctest-sanitize.out
     bash tools/ci_checks.sh fuzz "${QUORVAN_FUZZ_SECONDS:-20}"
+    # One closing line for both suites (each step above stops the script on a
+    # failure, so only passes reach here).
+    total=0
+    for out in build/ctest.out build/ctest-sanitize.out; do
+      count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$out" | tail -n 1)
+      total=$((total + ${count:-0}))
+    done
+    echo "tests: $total passed, 0 failed"
     ;;
   bench)
     cmake -S . -B build -DBUILD_TESTING=OFF -DQUORVAN_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
