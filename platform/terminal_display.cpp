@@ -22,12 +22,16 @@ volatile std::sig_atomic_t rawActive = 0;
 int rawFd = -1;
 termios savedMode;
 
+}  // namespace
+
 void RestoreTerminal() {
   if (rawActive != 0) {
     tcsetattr(rawFd, TCSANOW, &savedMode);
     rawActive = 0;
   }
 }
+
+namespace {
 
 // SA_RESETHAND: the signal raised again ends the process as it would have.
 void OnFatalSignal(int signal) {

@@ -16,6 +16,11 @@
 #include "platform/display.h"
 #include "platform/graph.h"
 
+// Gives the terminal its own mode back if raw mode is on.  Safe in a signal
+// handler: a program that handles SIGTERM or SIGHUP itself calls it there
+// (the display then leaves those signals alone).
+void RestoreTerminal();
+
 class TerminalDisplay final : public Display {
  public:
   // graphicsResult is what OpenGraphics answers: grNotDetected makes a

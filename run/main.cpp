@@ -10,7 +10,9 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/session.h"
+#include "platform/terminal_display.h"
 #include "run/program.h"
+#include "run/run_log.h"
 
 namespace {
 
@@ -40,14 +42,26 @@ constexpr char kUsage[] =
 
 void OnInterrupt(int) { RequestBreak(); }
 
+// Killed or hung up: the log keeps the lines already finished, the terminal
+// gets its mode back, and the signal then ends the process as it would have.
+void OnEndSignal(int signal) {
+  RunLogFlushOnStop();
+  RestoreTerminal();
+  raise(signal);  // SA_RESETHAND: the default action this time
+}
+
 // Ctrl-C is Ctrl-Break: it is seen at the next console statement.  No
 // SA_RESTART, so a read that waits for a line returns and sees it.
-void CatchInterrupt() {
+void CatchSignals() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = OnEndSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
   // A closed pipe or a file-size limit is a write error the stop reports, not
   // the end of the process.
   signal(SIGPIPE, SIG_IGN);
@@ -77,7 +91,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvan: %s\n", error.c_str());
     return 2;
   }
-  CatchInterrupt();
+  CatchSignals();
   std::unique_ptr<Display> display = MakeDisplay(options);
   UseDisplay(display.get());
   SetScreenshotPath(options.screenshotPath);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -172,6 +173,47 @@ TEST_F(BinaryRun, ALogThatCannotBeCreatedStopsBeforeAnything) {
   Outcome run = Run("0.002\n1 10\n");
   EXPECT_EQ(run.exitCode, 5);
   EXPECT_EQ(run.out.rfind("Runtime error 005 at ", 0), 0u) << run.out;
+}
+
+TEST_F(BinaryRun, KilledAtThePromptKeepsTheFinishedLines) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    // The first answer, then the program waits at the second prompt.
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    std::string binary = QUORVAN_BINARY, display = "QUORVAN_DISPLAY=terminal";
+    char* argv[] = {binary.data(), nullptr};
+    char* envp[] = {display.data(), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    ASSERT_EQ(write(in[1], "0.002\n", 6), 6);
+    const std::string prompt = "A,B: ";
+    std::string seen;
+    char chunk[512];
+    while (seen.find(prompt) == std::string::npos) {
+      ssize_t n = read(out[0], chunk, sizeof chunk);
+      ASSERT_GT(n, 0) << seen;
+      seen.append(chunk, static_cast<size_t>(n));
+    }
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(in[1]);
+    close(out[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(Log(), Cp866(kTitles + "Допустимая погрешность: 0.002\r\n"));
+  }
 }
 
 TEST_F(BinaryRun, ScreenshotHoldsTheWholePicture) {
