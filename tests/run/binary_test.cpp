@@ -51,10 +51,13 @@ class BinaryRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs the program in the temporary directory with input on standard
-  // input (a pipe), in the terminal display.
-  Outcome Run(const std::string& input, std::vector<std::string> args = {},
-              std::vector<std::string> env = {}) {
+  // The program started in the temporary directory, standard input, output
+  // and error on pipes, in the terminal display unless env names another.
+  struct Started {
+    pid_t pid = -1;
+    int in = -1, out = -1, err = -1;  // our ends of the three pipes
+  };
+  Started Start(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
     int in[2], out[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(out), 0);
@@ -68,9 +71,9 @@ class BinaryRun : public ::testing::Test {
       posix_spawn_file_actions_addclose(&actions, fd);
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
 
-    if (env.empty() || env[0].rfind("QUORVAN_DISPLAY=", 0) != 0) {
-      env.push_back("QUORVAN_DISPLAY=terminal");
-    }
+    bool namesDisplay = false;
+    for (const auto& e : env) namesDisplay |= e.rfind("QUORVAN_DISPLAY=", 0) == 0;
+    if (!namesDisplay) env.push_back("QUORVAN_DISPLAY=terminal");
     env.push_back("PATH=/usr/bin:/bin");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -80,22 +83,33 @@ class BinaryRun : public ::testing::Test {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    pid_t pid;
-    EXPECT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    Started started;
+    EXPECT_EQ(
+        posix_spawn(&started.pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    started.in = in[1];
+    started.out = out[0];
+    started.err = err[0];
+    return started;
+  }
+
+  // Runs the program to its end with input on standard input.
+  Outcome Run(const std::string& input, std::vector<std::string> args = {},
+              std::vector<std::string> env = {}) {
+    Started run = Start(std::move(args), std::move(env));
     // The answers are short: they fit in the pipe at once.
-    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(in[1]);
+    EXPECT_EQ(write(run.in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(run.in);
     Outcome outcome;
-    outcome.out = ReadAll(out[0]);
-    outcome.err = ReadAll(err[0]);
-    close(out[0]);
-    close(err[0]);
+    outcome.out = ReadAll(run.out);
+    outcome.err = ReadAll(run.err);
+    close(run.out);
+    close(run.err);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(run.pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal";
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
@@ -179,37 +193,20 @@ TEST_F(BinaryRun, KilledAtThePromptKeepsTheFinishedLines) {
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     // The first answer, then the program waits at the second prompt.
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    std::string binary = QUORVAN_BINARY, display = "QUORVAN_DISPLAY=terminal";
-    char* argv[] = {binary.data(), nullptr};
-    char* envp[] = {display.data(), nullptr};
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    ASSERT_EQ(write(in[1], "0.002\n", 6), 6);
+    Started run = Start();
+    ASSERT_EQ(write(run.in, "0.002\n", 6), 6);
     const std::string prompt = "A,B: ";
     std::string seen;
     char chunk[512];
     while (seen.find(prompt) == std::string::npos) {
-      ssize_t n = read(out[0], chunk, sizeof chunk);
+      ssize_t n = read(run.out, chunk, sizeof chunk);
       ASSERT_GT(n, 0) << seen;
       seen.append(chunk, static_cast<size_t>(n));
     }
-    kill(pid, signal);
+    kill(run.pid, signal);
     int status = 0;
-    waitpid(pid, &status, 0);
-    close(in[1]);
-    close(out[0]);
+    waitpid(run.pid, &status, 0);
+    for (int fd : {run.in, run.out, run.err}) close(fd);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_EQ(Log(), Cp866(kTitles + "Допустимая погрешность: 0.002\r\n"));
