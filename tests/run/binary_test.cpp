@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,8 +101,11 @@ class BinaryRun : public ::testing::Test {
   Outcome Run(const std::string& input, std::vector<std::string> args = {},
               std::vector<std::string> env = {}) {
     Started run = Start(std::move(args), std::move(env));
-    // The answers are short: they fit in the pipe at once.
-    EXPECT_EQ(write(run.in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    // The answers are short: they fit in the pipe at once, unless the program
+    // has already stopped without reading them (a refused log).
+    signal(SIGPIPE, SIG_IGN);
+    const ssize_t written = write(run.in, input.data(), input.size());
+    EXPECT_TRUE(written == static_cast<ssize_t>(input.size()) || errno == EPIPE);
     close(run.in);
     Outcome outcome;
     outcome.out = ReadAll(run.out);
