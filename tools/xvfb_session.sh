@@ -20,10 +20,12 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
 # Xvfb picks a free display number itself and tells it on a pipe; the
-# server is ready once it answers.
+# server is ready once it answers.  -noreset: by default the server resets
+# whenever its last client leaves, and a client that connects during the
+# reset is refused; the tests connect and leave many times.
 start_xvfb() {
   exec 3<> <(:)
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local number
   read -r -t 20 -u 3 number || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
