@@ -87,6 +87,9 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }  // namespace
 
 Child::Child(const Launch& launch) {
+  // A child that stops before it reads its input closes the pipe: writing
+  // to it must fail with EPIPE here rather than end the test by SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
   int childIn = -1, childOut = -1;
   if (launch.pty) {
     int master = -1, slave = -1;
