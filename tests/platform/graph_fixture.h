@@ -6,13 +6,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
+#include "tests/platform/screen_probe.h"
 
 class GraphOnlyDisplay final : public Display {
  public:
@@ -55,51 +54,6 @@ class GraphTest : public ::testing::Test {
     std::int16_t driver = Detect, mode = 0;
     InitGraph(driver, mode, "");
     ASSERT_EQ(GraphResult(), grOk);
-  }
-
-  // Screen rows y1..y2 of columns x1..x2: '.' for colour 0, else the colour
-  // as a hexadecimal digit.
-  static std::vector<std::string> Region(int x1, int y1, int x2, int y2) {
-    std::vector<std::string> rows;
-    for (int y = y1; y <= y2; ++y) {
-      std::string row;
-      for (int x = x1; x <= x2; ++x) row += ".123456789ABCDEF"[Screen().pixels[y][x]];
-      rows.push_back(row);
-    }
-    return rows;
-  }
-
-  // The bounding box of the pixels that are not 0.
-  static PixelRect InkBox() {
-    PixelRect box;
-    for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x) {
-        if (Screen().pixels[y][x] != 0) box.Include(x, y);
-      }
-    }
-    return box;
-  }
-
-  static int InkCount() {
-    int count = 0;
-    for (const auto& row : Screen().pixels) {
-      for (std::uint8_t pixel : row) count += pixel != 0;
-    }
-    return count;
-  }
-
-  static std::unique_ptr<Framebuffer> Snapshot() { return std::make_unique<Framebuffer>(Screen()); }
-
-  // Back to the start-up state on a black screen, nothing pending.
-  static void Clear() {
-    SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
-    SetFillStyle(SolidFill, 0);
-    Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
-    SetFillStyle(SolidFill, 15);
-    SetColor(15);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    TakeDirtyRect();
-    GraphResult();
   }
 
   GraphOnlyDisplay display_;

@@ -42,7 +42,7 @@ class AxesTest : public ScreenTest {
     ASSERT_GT(box.h, 0);
     const int right = box.x + box.w;
     const int bottom = box.y + box.h - 1 + (descends ? box.h / 2 + 1 : 0);
-    const PixelRect lit = LitBox(box.x - 2, box.y - 2, right + 2, bottom + 2);
+    const PixelRect lit = InkBox(box.x - 2, box.y - 2, right + 2, bottom + 2);
     ASSERT_FALSE(lit.Empty());
     EXPECT_GE(lit.x1, box.x);
     EXPECT_GE(lit.y1, box.y);
@@ -58,7 +58,7 @@ TEST_F(AxesTest, RunPictureMatchesItsScreenLayout) {
   const auto drawn = Snapshot();
 
   // The same picture from the screen places of the layout table.
-  ClearScreen();
+  ResetScreen();
   Line(319, 0, 319, 478);
   Line(0, 239, 638, 239);
   SetTextStyle(SmallFont, HorizDir, 4);
@@ -123,11 +123,11 @@ TEST_F(AxesTest, LabelsAndNamesStandAtTheirCorners) {
 
   // The labels of +-4 and +-5 on the vertical axis start off the screen.
   const std::uint16_t h = BoxOf(0, 0, "-12.60").h;
-  const PixelRect top = LitBox(200, 0, 313, 45);
+  const PixelRect top = InkBox(200, 0, 313, 45);
   if (!top.Empty()) {
     EXPECT_LT(top.y2, h - 13);
   }
-  EXPECT_TRUE(LitBox(200, 428 + h, 313, 479).Empty());
+  EXPECT_TRUE(InkBox(200, 428 + h, 313, 479).Empty());
 }
 
 TEST_F(AxesTest, SmallViewportTakesItsStepFromTheWidth) {
@@ -140,7 +140,7 @@ TEST_F(AxesTest, SmallViewportTakesItsStepFromTheWidth) {
   constexpr std::string_view labels[] = {"-2.25", "-1.80", "-1.35", "-0.90", "-0.45",
                                          "0.45",  "0.90",  "1.35",  "1.80",  "2.25"};
   constexpr int ticks[] = {-45, -36, -27, -18, -9, 9, 18, 27, 36, 45};
-  ClearScreen();
+  ResetScreen();
   PaintScreen(9);
   SetViewPort(100, 100, 199, 159, true);
   SetFillStyle(SolidFill, 0);

@@ -21,7 +21,7 @@ TEST_F(CurveTest, PixelUnitsAreTheNearestTo005) {
 }
 
 TEST_F(CurveTest, TracesThreeHundredVerticesOverTheRightHalf) {
-  ClearScreen();
+  ResetScreen();
   PlotCurve();
 
   // Every vertex is lit: frame column i at the height F(i * 0.05) / 0.05.
@@ -35,26 +35,26 @@ TEST_F(CurveTest, TracesThreeHundredVerticesOverTheRightHalf) {
   EXPECT_EQ(Pixel(638, 215), 15);
   for (int column = 388; column <= 391; ++column) EXPECT_EQ(Pixel(column, 311), 15);
 
-  const PixelRect lit = LitBox(0, 0, 639, 479);
+  const PixelRect lit = InkBox(0, 0, 639, 479);
   EXPECT_EQ(lit.x1, 339);
   EXPECT_EQ(lit.x2, 638);
   EXPECT_EQ(lit.y1, 81);
   EXPECT_EQ(lit.y2, 311);
   // A polyline with a vertex in each column leaves no column empty.
   for (int column = 339; column <= 638; ++column) {
-    ASSERT_FALSE(LitBox(column, 0, column, 479).Empty()) << "column " << column;
+    ASSERT_FALSE(InkBox(column, 0, column, 479).Empty()) << "column " << column;
   }
 }
 
 TEST_F(CurveTest, MarksTheMinimumOfTheTypicalRun) {
   const extended xmin = GoldenSection(1, 10, 0.002L, F);
-  ClearScreen();
+  ResetScreen();
   MarkMinimum(xmin, 0.002L);
   const auto drawn = Snapshot();
 
   // Column 71 (screen 390): the abscissa 10 pixels above the axis, the value
   // 5 pixels below the point at height -72, and the line between.
-  ClearScreen();
+  ResetScreen();
   OutTextXY(390, 229, "3.532");
   OutTextXY(390, 316, "-3.582");
   Line(390, 239, 390, 311);
@@ -83,11 +83,11 @@ TEST_F(CurveTest, MarkersOffTheCurveAreCutByTheScreen) {
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ClearScreen();
+    ResetScreen();
     MarkMinimum(c.x, 0.002L);
     const auto drawn = Snapshot();
 
-    ClearScreen();
+    ResetScreen();
     OutTextXY(c.column, 229, c.abscissa);
     if (c.value != nullptr) OutTextXY(c.column, c.valueRow, c.value);
     Line(c.column, c.lineTop, c.column, c.lineBottom);
@@ -97,17 +97,17 @@ TEST_F(CurveTest, MarkersOffTheCurveAreCutByTheScreen) {
 
 TEST_F(CurveTest, MarkerBeyondTheRightEdgeDrawsNothing) {
   // The minimum of the run on [10, 20]: column 400, screen column 719.
-  ClearScreen();
+  ResetScreen();
   MarkMinimum(GoldenSection(10, 20, 0.002L, F), 0.002L);
-  EXPECT_TRUE(LitBox(0, 0, 639, 479).Empty());
+  EXPECT_TRUE(InkBox(0, 0, 639, 479).Empty());
 }
 
 TEST_F(CurveTest, WholeNumbersWhenEpsAsksForNoDecimals) {
-  ClearScreen();
+  ResetScreen();
   MarkMinimum(3.936L, 1.0L);
   const auto drawn = Snapshot();
 
-  ClearScreen();
+  ResetScreen();
   const int height = static_cast<int>(std::lround(F(3.936L) / 0.05L));  // -69
   OutTextXY(398, 229, "4");
   OutTextXY(398, 239 - height + 5, "-3");
@@ -125,14 +125,14 @@ TEST_F(CurveTest, CoordinatesBeyond32BitsStopTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ClearScreen();
+    ResetScreen();
     try {
       MarkMinimum(c.x, 0.002L);
       ADD_FAILURE() << "no stop";
     } catch (const RunError& error) {
       EXPECT_EQ(error.code, kInvalidFloatOperation);
     }
-    EXPECT_TRUE(LitBox(0, 0, 639, 479).Empty());
+    EXPECT_TRUE(InkBox(0, 0, 639, 479).Empty());
   }
 }
 

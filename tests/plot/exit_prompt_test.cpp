@@ -66,7 +66,7 @@ class PauseRecorder final : public Display {
 TEST_F(ExitPromptTest, RedrawsEvery200MsInTheGeneratorsColours) {
   PauseRecorder recorder(display_);
   UseDisplay(&recorder);
-  ClearScreen();
+  ResetScreen();
   SetRandomSeed(0x12345678);
   display_.Pause(1000);
   display_.Key('q');
@@ -86,7 +86,7 @@ TEST_F(ExitPromptTest, RedrawsEvery200MsInTheGeneratorsColours) {
   }
   EXPECT_EQ(display_.ElapsedMilliseconds(), 1000u);
   EXPECT_EQ(PromptColors(), std::set<int>{14});
-  EXPECT_TRUE(LitBox(0, 0, 639, 459).Empty());
+  EXPECT_TRUE(InkBox(0, 0, 639, 459).Empty());
 
   // The viewport stays on the box: 21 characters of 8 x 8.
   ViewPortType view;
@@ -99,11 +99,11 @@ TEST_F(ExitPromptTest, RedrawsEvery200MsInTheGeneratorsColours) {
 }
 
 TEST_F(ExitPromptTest, KeyTypedAheadIsReadBeforeAnythingIsDrawn) {
-  ClearScreen();
+  ResetScreen();
   display_.Key('k');
   EXPECT_EQ(BlinkUntilKey(0, 460, kText), 'k');
   EXPECT_EQ(display_.ElapsedMilliseconds(), 0u);
-  EXPECT_TRUE(LitBox(0, 0, 639, 479).Empty());
+  EXPECT_TRUE(InkBox(0, 0, 639, 479).Empty());
   ViewPortType view;
   GetViewSettings(view);
   EXPECT_EQ(view.y1, 460);
@@ -136,7 +136,7 @@ TEST_F(ExitPromptTest, BoxOffTheScreenKeepsTheViewportInForce) {
     SCOPED_TRACE(x);
     OffscreenDisplay display;
     UseDisplay(&display);
-    ClearScreen();
+    ResetScreen();
     display.Pause(200);
     display.Key(' ');
     BlinkUntilKey(x, 460, kText);
@@ -146,7 +146,7 @@ TEST_F(ExitPromptTest, BoxOffTheScreenKeepsTheViewportInForce) {
     EXPECT_EQ(view.x2, 639);
     EXPECT_EQ(view.y2, 479);
     // Drawn at the top-left corner of the whole screen instead.
-    const PixelRect lit = LitBox(0, 0, 639, 479);
+    const PixelRect lit = InkBox(0, 0, 639, 479);
     ASSERT_FALSE(lit.Empty());
     EXPECT_LE(lit.x1, 1);
     EXPECT_LE(lit.y2, 7);

@@ -57,7 +57,7 @@ TEST_F(FrameTest, FillPaintsTheViewportAndBordersIt) {
 TEST_F(FrameTest, FillOfTheRunBlackensTheWholeScreen) {
   PaintScreen(14);
   FillPlotArea(0, 0);
-  EXPECT_EQ(LitBox(0, 0, 639, 479).Empty(), true);
+  EXPECT_EQ(InkBox(0, 0, 639, 479).Empty(), true);
   EXPECT_EQ(GetColor(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/framebuffer.h"
 #include "platform/graph.h"
 #include "platform/offscreen_display.h"
+#include "tests/platform/screen_probe.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -31,29 +32,6 @@ class ScreenTest : public ::testing::Test {
   }
 
   static std::uint8_t Pixel(int x, int y) { return Screen().pixels[y][x]; }
-
-  // The bounding box of the pixels that are not black in a region, cut to
-  // the screen.
-  static PixelRect LitBox(int x1, int y1, int x2, int y2) {
-    PixelRect box;
-    for (int y = std::max(y1, 0); y <= std::min(y2, kScreenHeight - 1); ++y) {
-      for (int x = std::max(x1, 0); x <= std::min(x2, kScreenWidth - 1); ++x) {
-        if (Pixel(x, y) != 0) box.Include(x, y);
-      }
-    }
-    return box;
-  }
-
-  static std::unique_ptr<Framebuffer> Snapshot() { return std::make_unique<Framebuffer>(Screen()); }
-
-  // Full viewport, all black, drawing colour 15, default text style.
-  static void ClearScreen() {
-    SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
-    SetFillStyle(SolidFill, 0);
-    Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
-    SetColor(15);
-    SetTextStyle(DefaultFont, HorizDir, 1);
-  }
 
   static void PaintScreen(std::uint16_t color) {
     SetFillStyle(SolidFill, color);
