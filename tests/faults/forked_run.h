@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/offscreen_display.h"
-#include "tests/faults/child.h"
+#include "tests/support/child.h"
 
 struct ForkedRun {
   Ending ending;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/child.h"
+#include "tests/support/child.h"
 #include "tests/faults/forked_run.h"
-#include "tests/faults/scratch.h"
-#include "tests/faults/texts.h"
+#include "tests/support/scratch.h"
+#include "tests/support/texts.h"
 
 namespace {
 

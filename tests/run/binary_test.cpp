@@ -1,20 +1,11 @@
 // The real binary, run as a script would run it: answers piped in, the
 // transcript, the exit code and the run log's bytes checked in a temporary
 // directory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +13,9 @@
 #include "platform/graph.h"
 #include "platform/offscreen_display.h"
 #include "run/program.h"
-#include "tests/run/run_test_support.h"
-
-extern char** environ;
+#include "tests/support/child.h"
+#include "tests/support/scratch.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -36,104 +27,42 @@ struct Outcome {
   std::string err;  // standard error
 };
 
-std::string ReadAll(int fd) {
-  std::string text;
-  char chunk[4096];
-  ssize_t n;
-  while ((n = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
-  return text;
-}
-
 class BinaryRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = MakeScratchDirectory();
-    ASSERT_FALSE(dir_.empty());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()); }
 
-  // The program started in the temporary directory, standard input, output
-  // and error on pipes, in the terminal display unless env names another.
-  struct Started {
-    pid_t pid = -1;
-    int in = -1, out = -1, err = -1;  // our ends of the three pipes
-  };
-  Started Start(std::vector<std::string> args = {}, std::vector<std::string> env = {}) {
-    int in[2], out[2], err[2];
-    EXPECT_EQ(pipe(in), 0);
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-      posix_spawn_file_actions_addclose(&actions, fd);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-
-    bool namesDisplay = false;
-    for (const auto& e : env) namesDisplay |= e.rfind("QUORVAN_DISPLAY=", 0) == 0;
-    if (!namesDisplay) env.push_back("QUORVAN_DISPLAY=terminal");
-    env.push_back("PATH=/usr/bin:/bin");
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string binary = QUORVAN_BINARY;
-    std::vector<char*> argv = {binary.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    Started started;
-    EXPECT_EQ(
-        posix_spawn(&started.pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    started.in = in[1];
-    started.out = out[0];
-    started.err = err[0];
-    return started;
+  // The program in the scratch directory, standard error kept apart, in the
+  // terminal display unless another is named.
+  Launch Here(std::vector<std::string> args = {}, std::vector<std::string> env = {},
+              const char* display = "terminal") const {
+    Launch launch;
+    launch.dir = scratch_.Path();
+    launch.display = display;
+    launch.args = std::move(args);
+    launch.env = std::move(env);
+    launch.errorFile = ErrorFile();
+    return launch;
   }
 
   // Runs the program to its end with input on standard input.
   Outcome Run(const std::string& input, std::vector<std::string> args = {},
-              std::vector<std::string> env = {}) {
-    Started run = Start(std::move(args), std::move(env));
-    // The answers are short: they fit in the pipe at once, unless the program
-    // has already stopped without reading them (a refused log).
-    signal(SIGPIPE, SIG_IGN);
-    const ssize_t written = write(run.in, input.data(), input.size());
-    EXPECT_TRUE(written == static_cast<ssize_t>(input.size()) || errno == EPIPE);
-    close(run.in);
+              std::vector<std::string> env = {}, const char* display = "terminal") const {
     Outcome outcome;
-    outcome.out = ReadAll(run.out);
-    outcome.err = ReadAll(run.err);
-    close(run.out);
-    close(run.err);
-    int status = 0;
-    waitpid(run.pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Ending ending =
+        RunBinary(Here(std::move(args), std::move(env), display), input, &outcome.out);
+    EXPECT_FALSE(ending.timedOut);
+    EXPECT_EQ(ending.signal, 0) << "ended by a signal";
+    outcome.exitCode = ending.exitCode;
+    outcome.err = ReadFile(ErrorFile());
     return outcome;
   }
 
-  std::string Log() const {
-    std::ifstream file(dir_ / "quorvan.log", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-  bool LogExists() const { return fs::exists(dir_ / "quorvan.log"); }
+  fs::path ErrorFile() const { return scratch_.Path() / "stderr"; }
+  std::string Log() const { return ReadFile(scratch_.Log()); }
+  bool LogExists() const { return fs::exists(scratch_.Log()); }
 
-  fs::path dir_;
+  Scratch scratch_;
 };
-
-const std::string kTitles =
-    "Поиск минимума функции\r\n"
-    "f(x) = (27 - 18*x + 2*x*x)*Exp(-x/3)\r\n"
-    "методом золотого сечения\r\n";
 
 TEST_F(BinaryRun, TypicalAnswersGiveTheSevenLinesAndTheLog) {
   Outcome run = Run("0.002\n1 10\n");
@@ -187,7 +116,7 @@ TEST_F(BinaryRun, MalformedAnswersStopWith106AndKeepTheFinishedLines) {
 }
 
 TEST_F(BinaryRun, ALogThatCannotBeCreatedStopsBeforeAnything) {
-  fs::create_directory(dir_ / "quorvan.log");  // a directory of that name
+  fs::create_directory(scratch_.Log());  // a directory of that name
   Outcome run = Run("0.002\n1 10\n");
   EXPECT_EQ(run.exitCode, 5);
   EXPECT_EQ(run.out.rfind("Runtime error 005 at ", 0), 0u) << run.out;
@@ -197,22 +126,12 @@ TEST_F(BinaryRun, KilledAtThePromptKeepsTheFinishedLines) {
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     // The first answer, then the program waits at the second prompt.
-    Started run = Start();
-    ASSERT_EQ(write(run.in, "0.002\n", 6), 6);
-    const std::string prompt = "A,B: ";
-    std::string seen;
-    char chunk[512];
-    while (seen.find(prompt) == std::string::npos) {
-      ssize_t n = read(run.out, chunk, sizeof chunk);
-      ASSERT_GT(n, 0) << seen;
-      seen.append(chunk, static_cast<size_t>(n));
-    }
-    kill(run.pid, signal);
-    int status = 0;
-    waitpid(run.pid, &status, 0);
-    for (int fd : {run.in, run.out, run.err}) close(fd);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), signal);
+    Child child(Here());
+    child.Send("0.002\n");
+    ASSERT_TRUE(child.WaitForOutput("A,B: ", kRunDeadlineMs)) << child.Output();
+    kill(child.Pid(), signal);
+    const Ending ending = child.Finish(kRunDeadlineMs);
+    EXPECT_EQ(ending.signal, signal);
     EXPECT_EQ(Log(), Cp866(kTitles + "Допустимая погрешность: 0.002\r\n"));
   }
 }
@@ -222,7 +141,7 @@ TEST_F(BinaryRun, ScreenshotHoldsTheWholePicture) {
   ASSERT_EQ(run.exitCode, 0);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir_ / "screen.png").c_str()));
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (scratch_.Path() / "screen.png").c_str()));
   ASSERT_EQ(image.width, 640u);
   ASSERT_EQ(image.height, 480u);
   image.format = PNG_FORMAT_RGB;
@@ -235,7 +154,7 @@ TEST_F(BinaryRun, ScreenshotHoldsTheWholePicture) {
   display.AddLine("1 10");
   UseDisplay(&display);
   fs::path old = fs::current_path();
-  fs::current_path(dir_);
+  fs::current_path(scratch_.Path());
   ASSERT_EQ(RunProgram(), 0);
   fs::current_path(old);
   UseDisplay(nullptr);
@@ -254,7 +173,7 @@ TEST_F(BinaryRun, ScreenshotHoldsTheWholePicture) {
 TEST_F(BinaryRun, AWindowWithNoDesktopFallsToTheStartUpPrompt) {
   // No display: the graphics start-up fails, asks for a driver directory, and
   // the input ends, so the run stops instead of waiting for a window.
-  Outcome run = Run("", {}, {"QUORVAN_DISPLAY=window"});
+  Outcome run = Run("", {}, {}, "window");
   EXPECT_EQ(run.exitCode, 100);
   EXPECT_NE(run.out.find("Graphics error:Graphics hardware not detected\r\n"
                          "Enter the correct path to the BGI-driver: "),

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +13,8 @@
 #include "platform/fonts.h"
 #include "platform/graph.h"
 #include "platform/offscreen_display.h"
-#include "tests/run/run_test_support.h"
+#include "tests/support/scratch.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -24,17 +23,15 @@ namespace fs = std::filesystem;
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeScratchDirectory();
-    ASSERT_FALSE(dir_.empty());
+    ASSERT_FALSE(scratch_.Path().empty());
     old_ = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(scratch_.Path());
     UseDisplay(&display_);
   }
   void TearDown() override {
     if (GraphicsOn()) CloseGraph();
     UseDisplay(nullptr);
     fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
   // Answers as whole lines, as from a pipe.
@@ -43,12 +40,7 @@ class ProgramRun : public ::testing::Test {
     return RunProgram();
   }
 
-  std::string Log() const {
-    std::ifstream file(dir_ / "quorvan.log", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string Log() const { return ReadFile(scratch_.Log()); }
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;
     std::string log = Log();
@@ -72,7 +64,8 @@ class ProgramRun : public ::testing::Test {
   }
 
   OffscreenDisplay display_;
-  fs::path dir_, old_;
+  Scratch scratch_;
+  fs::path old_;
 };
 
 TEST_F(ProgramRun, ResultLinesAndLogFollowEps) {

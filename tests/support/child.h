@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Long enough for any run on a loaded machine; a run that takes longer
 // hangs.
@@ -26,6 +27,9 @@ constexpr int kRunDeadlineMs = 10000;
 struct Launch {
   std::filesystem::path dir;         // the child's current directory
   const char* display = "terminal";  // QUORVAN_DISPLAY; nullptr: unset (no desktop either)
+  std::vector<std::string> args;     // the command line after the program's name
+  std::vector<std::string> env;      // more environment, NAME=value each
+  std::filesystem::path errorFile;   // standard error goes there; empty: the test's own
   bool removeDir = false;            // removed once the child is in it, before exec
   bool unprivileged = false;         // as nobody (65534, no groups) when we are root
   long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; -1: none

@@ -1,4 +1,4 @@
-#include "tests/faults/child.h"
+#include "tests/support/child.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,7 +13,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,7 @@ enum SetupFailure {
   kNoLimit,
   kNoUser,
   kNoExec,
+  kNoErrorFile,
 };
 
 using Clock = std::chrono::steady_clock;
@@ -37,8 +39,33 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// The command line and environment, made before the fork: the child only
+// switches descriptors and ids, then execs.
+struct Exec {
+  std::vector<std::string> strings;  // argv's, then envp's
+  std::vector<char*> argv, envp;
+
+  explicit Exec(const Launch& launch) {
+    strings.push_back(QUORVAN_BINARY);
+    strings.insert(strings.end(), launch.args.begin(), launch.args.end());
+    const std::size_t argc = strings.size();
+    // No desktop is named: the child sees none, whatever the test's own
+    // environment holds.
+    strings.push_back("PATH=/usr/bin:/bin");
+    strings.push_back("LANG=C.UTF-8");
+    if (launch.display != nullptr)
+      strings.push_back(std::string("QUORVAN_DISPLAY=") + launch.display);
+    strings.insert(strings.end(), launch.env.begin(), launch.env.end());
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      (i < argc ? argv : envp).push_back(strings[i].data());
+    }
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+  }
+};
+
 // In the child, between fork and exec.
-[[noreturn]] void Become(const Launch& launch, int in, int out, int terminal) {
+[[noreturn]] void Become(const Launch& launch, const Exec& exec, int in, int out, int terminal) {
   if (terminal >= 0) {
     if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(kNoTerminal);
     in = out = terminal;
@@ -46,6 +73,11 @@ int MillisecondsLeft(Clock::time_point deadline) {
   dup2(in, 0);
   dup2(out, 1);
   if (terminal >= 0) dup2(terminal, 2);
+  if (!launch.errorFile.empty()) {
+    const int error = open(launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (error < 0) _exit(kNoErrorFile);
+    dup2(error, 2);
+  }
   close_range(3, ~0U, 0);
   if (launch.closeOutput) close(1);
 
@@ -68,19 +100,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
       _exit(kNoUser);
     }
   }
-  char binary[] = QUORVAN_BINARY;
-  // No desktop is named: the child sees none, whatever the test's own
-  // environment holds.
-  char display[64] = "QUORVAN_DISPLAY=";
-  char path[] = "PATH=/usr/bin:/bin";
-  char lang[] = "LANG=C.UTF-8";
-  char* argv[] = {binary, nullptr};
-  char* envp[] = {path, lang, nullptr, nullptr};
-  if (launch.display != nullptr) {
-    strncat(display, launch.display, sizeof display - sizeof "QUORVAN_DISPLAY=");
-    envp[2] = display;
-  }
-  execve(binary, argv, envp);
+  execve(exec.argv[0], exec.argv.data(), exec.envp.data());
   _exit(kNoExec);
 }
 
@@ -110,8 +130,9 @@ Child::Child(const Launch& launch) {
     input_ = in[1];
     outputFd_ = out[0];
   }
+  const Exec exec(launch);
   pid_ = fork();
-  if (pid_ == 0) Become(launch, childIn, childOut, terminal_);
+  if (pid_ == 0) Become(launch, exec, childIn, childOut, terminal_);
   if (childIn >= 0) close(childIn);
   if (childOut >= 0) close(childOut);
   if (pid_ < 0) ended_ = true;

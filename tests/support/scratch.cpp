@@ -1,4 +1,4 @@
-#include "tests/faults/scratch.h"
+#include "tests/support/scratch.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -27,7 +27,7 @@ void KeepMountsPrivate() {
 }  // namespace
 
 Scratch::Scratch() {
-  std::string pattern = (fs::temp_directory_path() / "quorvan-faults-XXXXXX").string();
+  std::string pattern = (fs::temp_directory_path() / "quorvan-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return;
   path_ = pattern;
   // Others may enter it: the unprivileged runs need to.

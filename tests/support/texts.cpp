@@ -1,4 +1,4 @@
-#include "tests/faults/texts.h"
+#include "tests/support/texts.h"
 
 #include <iconv.h>
 
