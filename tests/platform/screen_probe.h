@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/base/framebuffer.h"
+#include "platform/screen/graph.h"
 
 // Screen rows y1..y2 of columns x1..x2: '.' for colour 0, else the colour as
 // a hexadecimal digit.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "numeric/run_error.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "plot/random.h"
 #include "tests/plot/screen_fixture.h"
 

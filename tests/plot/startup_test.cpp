@@ -5,9 +5,10 @@
 #include <string>
 
 #include "numeric/run_error.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/graph.h"
 #include "plot/random.h"
 
 namespace {
