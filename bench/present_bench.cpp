@@ -11,6 +11,7 @@
 #include "bench/typical_run.h"
 #include "platform/base/display.h"
 #include "platform/console/console.h"
+#include "platform/console/console_reset.h"
 #include "platform/display/offscreen_display.h"
 #include "platform/screen/graph.h"
 #include "window/window_geometry.h"

@@ -21,7 +21,7 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     UseDisplay(&display_);
     ResetConsole();
-    DriverPath.Assign("e:\\zr\\bgi");
+    ResetPlot();
   }
   void TearDown() override {
     if (GraphicsOn()) CloseGraph();
