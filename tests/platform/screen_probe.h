@@ -48,7 +48,7 @@ inline std::unique_ptr<Framebuffer> Snapshot() { return std::make_unique<Framebu
 
 // Back to the start-up state on a black screen, nothing pending: full
 // viewport, solid fill and drawing colour 15, the default text style.
-inline void ResetScreen() {
+inline void ResetDrawing() {
   SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
   SetFillStyle(SolidFill, 0);
   Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
