@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/png_writer.h"
 #include "platform/window_geometry.h"
+#include "platform/window_icon.h"
 #include "platform/window_keys.h"
 #include "platform/window_present.h"
 #include "platform/window_text.h"
@@ -121,6 +122,7 @@ int WindowDisplay::OpenGraphics() {
     std::fprintf(stderr, "quorvan: no window: %s\n", SDL_GetError());
     return -2;  // grNotDetected
   }
+  SetProgramIcon(window_);
   SDL_StartTextInput();
   surface_ = nullptr;
   fullRedraw_ = true;
