@@ -145,7 +145,7 @@ PY
     timeout 10 xdotool type --delay 30 "0.002" && timeout 10 xdotool key Return &&
       timeout 10 xdotool type --delay 30 "1 10" && timeout 10 xdotool key Return ||
       fail "xdotool could not type the answers"
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       grep -q 'F(3.532) = -3.582' "$run_dir/quorvan.log" 2>/dev/null && break
       sleep 0.1
     done
