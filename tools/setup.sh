@@ -2,8 +2,10 @@
 # Set-up on a fresh Debian 12 machine: installs the Debian packages that are
 # missing, builds, and then
 #   bash tools/setup.sh run     runs the program
-#   bash tools/setup.sh test    runs the whole test suite (ctest), then again
-#                               under the sanitizers, then the fuzz targets
+#   bash tools/setup.sh test    runs the whole test suite (ctest), builds and
+#                               checks the Debian package (as root), runs the
+#                               suite again under the sanitizers, then the
+#                               fuzz targets
 #   bash tools/setup.sh bench   runs the benchmarks
 set -euo pipefail
 
@@ -13,7 +15,8 @@ cd "$(dirname "$0")/.."
 # What each mode needs, by Debian package name.
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-  imagemagick libx11-dev python3 util-linux)
+  imagemagick libx11-dev python3 util-linux
+  build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db)
 bench_packages=(libbenchmark-dev libgsl-dev hyperfine xvfb xdotool x11-utils)
 
 case "$mode" in
@@ -50,6 +53,10 @@ case "$mode" in
     cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
     cmake --build build -j"$jobs"
     ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.out
+    # The Debian package, where it can be built (root on Debian).
+    if [[ $(id -u) -eq 0 && -f /etc/debian_version ]]; then
+      bash tools/ci_checks.sh package
+    fi
     # The same suite under AddressSanitizer and UBSan, then each fuzz target
     # for a bounded time.
     bash tools/ci_checks.sh sanitize | tee build/ctest-sanitize.out

@@ -22,6 +22,7 @@
 #include "platform/screen/graph_types.h"
 #include "platform/screen/png_writer.h"
 #include "window/window_geometry.h"
+#include "window/window_icon.h"
 #include "window/window_keys.h"
 #include "window/window_present.h"
 #include "window/window_x11.h"
@@ -124,6 +125,7 @@ int WindowDisplay::OpenGraphics() {
     std::fprintf(stderr, "quorvan: no window: %s\n", SDL_GetError());
     return grNotDetected;
   }
+  SetProgramIcon(window_);
   SDL_StartTextInput();
   surface_ = nullptr;
   fullRedraw_ = true;
