@@ -1,9 +1,9 @@
-# cmake -DNM=nm -DMODULE=quorvan-window.so -DRUNTIME=libstdc++.a -DOUT=list.ld -P window_runtime.cmake
+# cmake -DNM=nm -DMODULE=module.so -DRUNTIME=libstdc++.a -DOUT=list.ld -P runtime_symbols.cmake
 #
-# Writes a linker script that names, as EXTERN, every symbol the window
-# module leaves undefined and the C++ runtime archive defines: linked with
+# Writes a linker script that names, as EXTERN, every symbol the module
+# leaves undefined and the C++ runtime archive defines: linked with
 # it, the program holds (and exports) all of the runtime that the module
-# will take from it.
+# takes from it.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${NM} -D --undefined-only ${MODULE} OUTPUT_VARIABLE undefined
@@ -19,7 +19,7 @@ foreach(line IN LISTS defined_lines)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES runtime)
-set(script "/* The C++ runtime of the window module, generated. */\n")
+set(script "/* The C++ runtime of the module, generated. */\n")
 set(count 0)
 foreach(line IN LISTS undefined_lines)
   if(line MATCHES "U ([^ @]+)")
@@ -31,6 +31,6 @@ foreach(line IN LISTS undefined_lines)
   endif()
 endforeach()
 if(count EQUAL 0)
-  message(FATAL_ERROR "the window module takes nothing from ${RUNTIME}: is it linked without it?")
+  message(FATAL_ERROR "the module takes nothing from ${RUNTIME}: is it linked without it?")
 endif()
 file(WRITE ${OUT} "${script}")
