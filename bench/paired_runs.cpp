@@ -18,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,8 +66,10 @@ void RunOnce(const std::string& path, const std::string& input, double& wall, do
   }
   close(in[0]);
   close(out[1]);
-  // The answers fit in the pipe's buffer, so this never waits for the child.
-  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+  // The answers fit in the pipe's buffer, so this never waits for the
+  // child; a child that ends without reading them (EPIPE) is no fault.
+  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()) &&
+      errno != EPIPE) {
     Fail("write");
   }
   close(in[1]);
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
         {std::string(argv[i], static_cast<std::size_t>(eq - argv[i])), eq + 1, {}, {}});
   }
   if (rounds < 1 || programs.empty()) return 2;
+  signal(SIGPIPE, SIG_IGN);
   const std::size_t n = programs.size();
   for (int r = -warmup; r < rounds; ++r) {
     for (std::size_t k = 0; k < n; ++k) {
