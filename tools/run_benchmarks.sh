@@ -58,7 +58,11 @@ echo "date:     $(date -u '+%Y-%m-%d %H:%M UTC')"
 # -- 1. The parts ----------------------------------------------------------
 echo
 echo "== Parts (Google Benchmark; the window surface on SDL's ${SDL_VIDEODRIVER:-dummy} driver)"
-(cd "$tmp" && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} "$build/quorvan_bench" \
+# Ten repetitions of each, in random order among the others; the figures
+# are the medians, with the spread (coefficient of variation) beside them.
+repetitions=(--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+  --benchmark_report_aggregates_only=true)
+(cd "$tmp" && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} "$build/quorvan_bench" "${repetitions[@]}" \
   --benchmark_out="$tmp/parts.json" --benchmark_out_format=json)
 
 # CPU time of one benchmark in microseconds, from the JSON report (one key
@@ -107,8 +111,7 @@ loader_stats() {
       /total startup time in dynamic loader/ { sub(/.*loader: */, ""); time = $1 }
       /number of relocations:/ && !/cache/ { relocs = $NF }
       /number of relocations from cache/ { cached = $NF }
-      /number of loaded objects/ { objects = $NF }
-      END { printf "loader %s objects=%s relocations=%s from_cache=%s startup=%s\n", name, objects, relocs, cached, time }'
+      END { printf "loader %s relocations=%s from_cache=%s startup_cycles=%s\n", name, relocs, cached, time }'
 }
 loader_stats "$build/quorvan_hello" hello | tee "$tmp/loader.txt"
 loader_stats "$build/quorvan" quorvan | tee -a "$tmp/loader.txt"
@@ -116,7 +119,7 @@ loader_stats "$build/quorvan" quorvan | tee -a "$tmp/loader.txt"
 # -- 3. The window under Xvfb ------------------------------------------------
 echo
 echo "== The window under Xvfb (SDL's x11 driver, scale 1 and 2)"
-bash "$here/under_xvfb.sh" "$build/quorvan_bench" --benchmark_filter='^BM_Present' \
+bash "$here/under_xvfb.sh" "$build/quorvan_bench" --benchmark_filter='^BM_Present' "${repetitions[@]}" \
   --benchmark_out="$tmp/present_x11.json" --benchmark_out_format=json ||
   fail "the present could not be timed under Xvfb"
 first_frames=${QUORVAN_FIRST_FRAMES:-30}
@@ -148,8 +151,8 @@ wait_field() {
 # -- Budgets ---------------------------------------------------------------
 verdict() { awk -v v="$1" -v b="$2" 'BEGIN { print (v <= b) ? "ok" : "MISS" }'; }
 
-picture=$(part_us BM_DrawPicture)
-png=$(part_us BM_WritePng)
+picture=$(part_us BM_DrawPicture_median)
+png=$(part_us BM_WritePng_median)
 extra=$(process_field diff quorvan-hello wall_ms)
 extra_q1=$(process_field diff quorvan-hello q1)
 extra_q3=$(process_field diff quorvan-hello q3)
