@@ -17,7 +17,7 @@ build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
   imagemagick libx11-dev python3 util-linux
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db)
-bench_packages=(libbenchmark-dev libgsl-dev hyperfine xvfb xdotool x11-utils)
+bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev)
 
 case "$mode" in
   run) wanted=("${build_packages[@]}") ;;
