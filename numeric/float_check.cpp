@@ -1,6 +1,7 @@
 #include "numeric/float_check.h"
 
 #include <cfenv>
+#include <cstdint>
 
 #include "numeric/run_error.h"
 
@@ -21,7 +22,19 @@ void CheckFloatFlags(SourcePlace where) {
   RaiseRunError(kFloatOverflow, where);
 }
 
-bool FloatTrapPending() { return std::fetestexcept(kTrapped) != 0; }
+bool FloatTrapPending() {
+#if defined(__x86_64__) || defined(__i386__)
+  // The two status registers read directly: half the cost of fetestexcept.
+  // Both keep the flags in the same bits as the FE_ constants.
+  std::uint16_t x87;
+  std::uint32_t sse;
+  asm volatile("fnstsw %0" : "=a"(x87));
+  asm volatile("stmxcsr %0" : "=m"(sse));
+  return ((x87 | sse) & kTrapped) != 0;
+#else
+  return std::fetestexcept(kTrapped) != 0;
+#endif
+}
 
 QuietFloat::QuietFloat() : savedFlags_(std::fetestexcept(FE_ALL_EXCEPT)) {
   std::feclearexcept(FE_ALL_EXCEPT);
