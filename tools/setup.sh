@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 # What each mode needs, by Debian package name.
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-  imagemagick libx11-dev python3 util-linux
+  imagemagick libx11-dev python3 util-linux libmpfr-dev
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db)
 bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev)
 
