@@ -28,7 +28,8 @@ extended F(extended x) {
   extended u = -x / k3;
   // For large x the exponential underflows to a denormal or 0 and F with it;
   // for large negative x it overflows and the check stops with 205.
-  extended e = std::exp(u);
+  using std::exp;  // extended's own where it is the program's type
+  extended e = exp(u);
   extended result = p * e;
   KeepFloat(result);
   CheckFloatFlags();
