@@ -51,7 +51,7 @@ class SoftExtended {
   constexpr SoftExtended(unsigned n) : SoftExtended(FromInteger(n)) {}
   constexpr SoftExtended(unsigned long n) : SoftExtended(FromInteger(n)) {}
   constexpr SoftExtended(unsigned long long n) : SoftExtended(FromInteger(n)) {}
-  constexpr SoftExtended(float x) : SoftExtended(static_cast<double>(x)) {}
+  constexpr SoftExtended(float x) : SoftExtended(FromFloat(x)) {}
   constexpr SoftExtended(double x) : SoftExtended(FromDouble(x)) {}
   constexpr SoftExtended(long double x) : SoftExtended(FromLongDouble(x)) {}
 
@@ -120,6 +120,7 @@ class SoftExtended {
   template <class Int>
   static constexpr SoftExtended FromInteger(Int n);
   static constexpr SoftExtended FromDouble(double x);
+  static constexpr SoftExtended FromFloat(float x);
   static constexpr SoftExtended FromLongDouble(long double x);
   static SoftExtended FromLongDoubleAtRunTime(long double x);
   unsigned __int128 ToInteger(int bits, bool isSigned) const;
@@ -213,14 +214,33 @@ constexpr SoftExtended SoftExtended::FromDouble(double x) {
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const std::uint16_t sign = negative ? 0x8000 : 0;
   if (exponent == 0x7FF) {
-    // Infinity or NaN; the payload moves to the top, as the x87 loads it.
-    return FromParts(0x8000000000000000u | fraction << 11,
-                     static_cast<std::uint16_t>(sign | 0x7FFF));
+    // Infinity or NaN; the payload moves to the top, as the x87 loads it,
+    // and a signalling NaN comes out quiet.
+    std::uint64_t sig = 0x8000000000000000u | fraction << 11;
+    if (fraction != 0 && !(sig & 0x4000000000000000u)) {
+      sig |= 0x4000000000000000u;
+      if (!std::is_constant_evaluated()) RaiseSoftFloatFlags(FE_INVALID);
+    }
+    return FromParts(sig, static_cast<std::uint16_t>(sign | 0x7FFF));
   }
   if (exponent == 0 && fraction == 0) return FromParts(0, sign);
   int flags = 0;  // every double is exact here
   if (exponent == 0) return Round(negative, -1074, fraction, flags);
   return Round(negative, exponent - 1075, fraction | std::uint64_t{1} << 52, flags);
+}
+
+constexpr SoftExtended SoftExtended::FromFloat(float x) {
+  // Not through double: the hardware's widening would quiet a signalling
+  // NaN and raise its flag where this type does not see it.
+  const auto bits = __builtin_bit_cast(std::uint32_t, x);
+  const auto fraction = static_cast<std::uint64_t>(bits & 0x7FFFFF);
+  const int exponent = static_cast<int>(bits >> 23 & 0xFF);
+  if (exponent == 0xFF && fraction != 0) {
+    const std::uint64_t sig = 0xC000000000000000u | fraction << 40;
+    if (!(fraction & 0x400000) && !std::is_constant_evaluated()) RaiseSoftFloatFlags(FE_INVALID);
+    return FromParts(sig, static_cast<std::uint16_t>((bits >> 31 ? 0x8000 : 0) | 0x7FFF));
+  }
+  return FromDouble(static_cast<double>(x));  // exact, no flag
 }
 
 constexpr SoftExtended SoftExtended::FromLongDouble(long double x) {
