@@ -323,7 +323,11 @@ SoftExtended SoftExtended::FromLongDoubleAtRunTime(long double x) {
     const long double f = std::frexp(std::fabs(x), &exponent) * 0x1p64L;
     const auto high = static_cast<std::uint64_t>(f);
     const auto low = static_cast<std::uint64_t>((f - static_cast<long double>(high)) * 0x1p64L);
-    return Rounded(negative, exponent - 128, static_cast<unsigned __int128>(high) << 64 | low);
+    // Quietly, as at compile time: a constant's conversion is no operation
+    // of the run.
+    int ignored = 0;
+    return Round(negative, exponent - 128, static_cast<unsigned __int128>(high) << 64 | low,
+                 ignored);
   }
 }
 

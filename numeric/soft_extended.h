@@ -34,7 +34,8 @@
 // larger significand wins (on a tie the positive one), a quiet one over a
 // signalling one.  Conversions from float, double and integers of up to 64
 // bits are exact or rounded once; from long double exact where it is the
-// x87 format, else rounded once from the quad.
+// x87 format, else rounded once from the quad, raising no flag (it makes
+// the constants).
 #pragma once
 
 #include <cfenv>
