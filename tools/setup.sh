@@ -3,7 +3,8 @@
 # missing, builds, and then
 #   bash tools/setup.sh run     runs the program
 #   bash tools/setup.sh test    runs the whole test suite (ctest), then again
-#                               under the sanitizers, then the fuzz targets
+#                               under the sanitizers, then the fuzz targets,
+#                               then the aarch64 build under qemu
 #   bash tools/setup.sh bench   runs the benchmarks
 set -euo pipefail
 
@@ -13,7 +14,8 @@ cd "$(dirname "$0")/.."
 # What each mode needs, by Debian package name.
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-  imagemagick libx11-dev python3 util-linux)
+  imagemagick libx11-dev python3 util-linux g++-aarch64-linux-gnu qemu-user-static
+  libpng-dev:arm64 zlib1g-dev:arm64)
 bench_packages=(libbenchmark-dev libgsl-dev hyperfine xvfb xdotool x11-utils)
 
 case "$mode" in
@@ -25,6 +27,13 @@ case "$mode" in
     exit 2
     ;;
 esac
+
+# The aarch64 build links the target's libpng and zlib (multiarch).
+if [[ "$mode" == test ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  sudo_arch=()
+  [[ $(id -u) -eq 0 ]] || sudo_arch=(sudo)
+  "${sudo_arch[@]}" dpkg --add-architecture arm64
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -54,10 +63,11 @@ case "$mode" in
     # for a bounded time.
     bash tools/ci_checks.sh sanitize | tee build/ctest-sanitize.out
     bash tools/ci_checks.sh fuzz "${QUORVAN_FUZZ_SECONDS:-20}"
-    # One closing line for both suites (each step above stops the script on a
+    bash tools/ci_checks.sh aarch64 | tee build/ctest-aarch64.out
+    # One closing line for the suites (each step above stops the script on a
     # failure, so only passes reach here).
     total=0
-    for out in build/ctest.out build/ctest-sanitize.out; do
+    for out in build/ctest.out build/ctest-sanitize.out build/ctest-aarch64.out; do
       count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$out" | tail -n 1)
       total=$((total + ${count:-0}))
     done
