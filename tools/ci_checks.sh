@@ -8,6 +8,10 @@
 #   bash tools/ci_checks.sh package       the Debian package, built from a copy of
 #                                         the sources (build-package), checked
 #                                         with lintian, and its program run
+#   bash tools/ci_checks.sh aarch64       the numeric tests and the runs of the
+#                                         program, cross-built for aarch64 and
+#                                         run under qemu (build-arm); then the
+#                                         same dialogs on both binaries, compared
 #
 # Each fails on the first sanitizer report, failed test, fuzzer crash or
 # lintian error.
@@ -15,7 +19,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-fuzz_targets=(fuzz_read_real fuzz_fixed_text fuzz_line_editor)
+fuzz_targets=(fuzz_read_real fuzz_fixed_text fuzz_line_editor fuzz_soft_extended)
 # Light optimisation and line tables only: an instrumented build at -O2 with
 # full debug information takes three times as long, for the same reports.
 quick_build=(-DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -g1")
@@ -25,7 +29,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 usage() {
-  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package" >&2
+  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64" >&2
   exit 2
 }
 
@@ -122,9 +126,48 @@ package() {
   echo "the package builds, passes lintian and its program runs"
 }
 
+aarch64() {
+  local build="$root/build-arm"
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+    -DBUILD_TESTING=ON "-DQUORVAN_TEST_PARTS=support;numeric;run" >/dev/null
+  cmake --build "$build" -j"$jobs"
+  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+  # The x86-64 binary beside it (the plain build) gives the same bytes.
+  local host="$root/build/quorvan"
+  [[ -x "$host" ]] || return 0
+  local emulator
+  emulator=$(command -v qemu-aarch64-static)
+  local work="$build/compare"
+  local answers
+  for answers in '0.002\n1 10\n' '1e-15\n1 10\n' '0\n1 10\n' '0.002\n10 1\n' '0.002\n1 1e12\n' \
+    '0.002\n-40000 -34500\n' '0.002\n1e9 2e9\n'; do
+    local side
+    for side in x86-64 aarch64; do
+      rm -rf "${work:?}/$side"
+      mkdir -p "$work/$side"
+      local code=0
+      if [[ $side == x86-64 ]]; then
+        (cd "$work/$side" && printf "$answers" | QUORVAN_DISPLAY=terminal "$host" >out) || code=$?
+      else
+        (cd "$work/$side" && printf "$answers" | QUORVAN_DISPLAY=terminal "$emulator" "$build/quorvan" >out) ||
+          code=$?
+      fi
+      echo "$code" >"$work/$side/exit"
+    done
+    if ! diff -r "$work/x86-64" "$work/aarch64" >/dev/null; then
+      echo "aarch64 and x86-64 differ for the answers $answers" >&2
+      diff -r "$work/x86-64" "$work/aarch64" >&2 || true
+      return 1
+    fi
+  done
+  echo "aarch64 and x86-64: the same output, log and exit code for every dialog"
+}
+
 case "${1:-}" in
   sanitize) sanitize ;;
   package) package ;;
+  aarch64) aarch64 ;;
   fuzz) (($# == 2)) || usage; fuzz "$2" ;;
   *) usage ;;
 esac

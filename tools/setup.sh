@@ -5,7 +5,7 @@
 #   bash tools/setup.sh test    runs the whole test suite (ctest), builds and
 #                               checks the Debian package (as root), runs the
 #                               suite again under the sanitizers, then the
-#                               fuzz targets
+#                               fuzz targets, then the aarch64 build under qemu
 #   bash tools/setup.sh bench   runs the benchmarks
 set -euo pipefail
 
@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
   imagemagick libx11-dev python3 util-linux libmpfr-dev
-  build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db)
+  build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
+  g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64)
 bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev)
 
 case "$mode" in
@@ -28,6 +29,13 @@ case "$mode" in
     exit 2
     ;;
 esac
+
+# The aarch64 build links the target's libpng and zlib (multiarch).
+if [[ "$mode" == test ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  sudo_arch=()
+  [[ $(id -u) -eq 0 ]] || sudo_arch=(sudo)
+  "${sudo_arch[@]}" dpkg --add-architecture arm64
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -61,10 +69,11 @@ case "$mode" in
     # for a bounded time.
     bash tools/ci_checks.sh sanitize | tee build/ctest-sanitize.out
     bash tools/ci_checks.sh fuzz "${QUORVAN_FUZZ_SECONDS:-20}"
-    # One closing line for both suites (each step above stops the script on a
+    bash tools/ci_checks.sh aarch64 | tee build/ctest-aarch64.out
+    # One closing line for the suites (each step above stops the script on a
     # failure, so only passes reach here).
     total=0
-    for out in build/ctest.out build/ctest-sanitize.out; do
+    for out in build/ctest.out build/ctest-sanitize.out build/ctest-aarch64.out; do
       count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$out" | tail -n 1)
       total=$((total + ${count:-0}))
     done
