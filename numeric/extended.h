@@ -9,8 +9,10 @@
 #include <cfloat>
 #include <cstdint>
 
+#ifndef __EMSCRIPTEN__
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
               "quorvan needs long double to be the x87 80-bit extended real");
+#endif
 
 using extended = long double;
 

@@ -4,6 +4,13 @@
 
 #include "numeric/run_error.h"
 
+// WebAssembly has no floating-point status flags: there, nothing is seen.
+#ifndef FE_INVALID
+#define FE_INVALID 0
+#define FE_DIVBYZERO 0
+#define FE_OVERFLOW 0
+#endif
+
 namespace {
 constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 }

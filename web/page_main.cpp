@@ -1,0 +1,45 @@
+// The page's entry points: one run at a time, started by the page, as many
+// runs as the person asks for in one page.
+#include <emscripten.h>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/graph.h"
+#include "platform/session.h"
+#include "run/program.h"
+#include "web/canvas_display.h"
+
+extern "C" {
+
+// One whole run, from the log's creation to its end; returns the exit code.
+// A run that stopped leaves graphics mode on: it ends here, so the next run
+// starts the way the first did.
+EMSCRIPTEN_KEEPALIVE int quorvan_run() {
+  static CanvasDisplay display;
+  UseDisplay(&display);
+  SetScreenshotPath("");
+  const int code = RunProgram();
+  FinishPlatform(code == 0               ? RunEnd::kComplete
+                 : code == kConsoleBreak ? RunEnd::kBreak
+                                         : RunEnd::kStopped);
+  if (GraphicsOn()) CloseGraph();
+  UseDisplay(nullptr);
+  return code;
+}
+
+// Ctrl-C in the page: seen at the next console statement or wait.
+EMSCRIPTEN_KEEPALIVE void quorvan_break() { RequestBreak(); }
+
+// A typed character as code page 866, -1 when the code page lacks it.
+EMSCRIPTEN_KEEPALIVE int quorvan_cp866(int unicode) {
+  return UnicodeToCp866(static_cast<char32_t>(unicode));
+}
+
+// The screen (640 x 480 palette indices, row by row) and its palette
+// (16 times red, green, blue), for the page's pictures.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorvan_screen() { return &Screen().pixels[0][0]; }
+EMSCRIPTEN_KEEPALIVE const Rgb* quorvan_palette() { return kPalette; }
+
+}  // extern "C"
