@@ -13,6 +13,7 @@ export class ScreenCanvas {
     this.dirty = null;  // {x1, y1, x2, y2}, corners included
     this.frame = 0;
     this.firstFrameAt = null;
+    this.draws = 0;  // frames drawn, for whoever watches the page
     this.onFirstFrame = () => {};
     window.addEventListener('resize', () => this.fit());
   }
@@ -67,6 +68,7 @@ export class ScreenCanvas {
     const d = this.dirty;
     if (d === null) return;
     this.dirty = null;
+    this.draws += 1;
     this.context.putImageData(this.image, 0, 0, d.x1, d.y1, d.x2 - d.x1 + 1, d.y2 - d.y1 + 1);
     if (this.firstFrameAt === null) {
       this.firstFrameAt = performance.now();

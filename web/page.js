@@ -27,6 +27,12 @@ element('screen').addEventListener('mousedown', (e) => {
   e.preventDefault();
   input.focus();
 });
+// Saving a file takes the focus; the program's keys get it back.
+for (const id of ['log', 'png']) {
+  element(id).addEventListener('click', () => {
+    if (window.quorvan.running) setTimeout(() => input.focus(), 0);
+  });
+}
 
 const module = await window.QuorvanModule({quorvanPage: page});
 page.keys = new KeyQueue((unicode) => module._quorvan_cp866(unicode), () => module._quorvan_break());
