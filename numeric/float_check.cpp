@@ -28,6 +28,8 @@ void CheckFloatFlags(SourcePlace where) {
   RaiseRunError(kFloatOverflow, where);
 }
 
+bool FloatTrapPending() { return std::fetestexcept(kTrapped) != 0; }
+
 QuietFloat::QuietFloat() : savedFlags_(std::fetestexcept(FE_ALL_EXCEPT)) {
   std::feclearexcept(FE_ALL_EXCEPT);
 }
