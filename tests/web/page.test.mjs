@@ -7,8 +7,8 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  canvasPpm, comparePicture, download, frameDrawn, launch, nativeRun, openPage, scratch, serve,
-  webDir,
+  canvasPpm, comparePicture, download, frameDrawn, launch, nativeRun, openPage, rendererCpuSeconds,
+  scratch, serve, webDir,
 } from './support.mjs';
 
 const BLINK_MS = 200;
@@ -137,6 +137,49 @@ describe('stops', () => {
     assert.equal(await runEnded(page), 255);
     assert.match(await page.textContent('#status'), /Ctrl-C \(exit code 255\)/);
     assert.doesNotMatch(await page.textContent('#text'), /Runtime error/);
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('idle', () => {
+  // Measured, not held to a figure: the renderer's CPU over 5 s of waiting.
+  const IDLE_MS = 5000;
+
+  async function idle(page, profile) {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const task = async () => (await cdp.send('Performance.getMetrics')).metrics
+        .find((m) => m.name === 'TaskDuration').value;
+    const draws = () => page.evaluate(() => window.quorvan.page.canvas.draws);
+    const start = {cpu: rendererCpuSeconds(profile), task: await task(), draws: await draws()};
+    await page.waitForTimeout(IDLE_MS);
+    const end = {cpu: rendererCpuSeconds(profile), task: await task(), draws: await draws()};
+    await cdp.detach();
+    return {
+      cpuPercent: (100 * (end.cpu - start.cpu) * 1000) / IDLE_MS,
+      mainThreadPercent: (100 * (end.task - start.task) * 1000) / IDLE_MS,
+      frames: end.draws - start.draws,
+    };
+  }
+
+  test('waiting at a prompt and at the blinking exit prompt', async (t) => {
+    const {page, errors} = await openPage(browser.context, server.url);
+    // The load's own work (the code's compilation among it) settles first.
+    await page.waitForTimeout(2000);
+    const answer = await idle(page, browser.profile);
+    t.diagnostic(`at the first prompt: renderer CPU ${answer.cpuPercent.toFixed(2)} %, ` +
+        `main thread busy ${answer.mainThreadPercent.toFixed(2)} %, ${answer.frames} frames`);
+    // Nothing changes on the screen while a key is awaited: no frame is drawn.
+    assert.equal(answer.frames, 0);
+
+    await typeLine(page, '0.002');
+    await typeLine(page, '1 10');
+    await page.waitForSelector('#log:not([hidden])');
+    const blinking = await idle(page, browser.profile);
+    t.diagnostic(`at the exit prompt: renderer CPU ${blinking.cpuPercent.toFixed(2)} %, ` +
+        `main thread busy ${blinking.mainThreadPercent.toFixed(2)} %, ${blinking.frames} frames`);
+    // The prompt blinks: a frame at each blink, about 25 in 5 s, and no more.
+    assert.ok(blinking.frames > 0 && blinking.frames <= IDLE_MS / BLINK_MS + 2, `${blinking.frames} frames`);
     assert.deepEqual(errors, []);
   });
 });

@@ -139,3 +139,25 @@ export async function download(page, action) {
 export function scratch(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
+
+// CPU seconds (user and system) used so far by the renderer processes of
+// the browser started with this profile.  (A child of chromium rewrites its
+// command line as one string.)
+export function rendererCpuSeconds(profile) {
+  const ticks = Number(spawnSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}).stdout) || 100;
+  let cpu = 0;
+  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').replace(/\0/g, ' ');
+      if (!cmdline.includes('--type=renderer') || !cmdline.includes(`--user-data-dir=${profile}`)) {
+        continue;
+      }
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      cpu += (Number(fields[11]) + Number(fields[12])) / ticks;  // utime, stime
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return cpu;
+}
