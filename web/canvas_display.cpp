@@ -2,9 +2,8 @@
 
 #include <emscripten.h>
 
-#include <ctime>
-
-#include "platform/graph.h"
+#include "platform/base/clock.h"
+#include "platform/screen/graph.h"
 
 // The page's side.  Module.quorvanPage is the page object of page.js.
 // clang-format off
@@ -48,12 +47,6 @@ KeyEvent CanvasDisplay::ReadKey() {
 
 void CanvasDisplay::Delay(unsigned milliseconds) { emscripten_sleep(milliseconds); }
 
-TimeOfDay CanvasDisplay::Now() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
-}
+TimeOfDay CanvasDisplay::Now() { return SystemTimeOfDay(); }
 
 void CanvasDisplay::ShowKeyPrompt(std::string_view) { PageLogWritten(); }

@@ -6,7 +6,7 @@
 // page draws, takes keys and uses no CPU meanwhile.
 #pragma once
 
-#include "platform/display.h"
+#include "platform/base/display.h"
 
 class CanvasDisplay final : public Display {
  public:

@@ -2,31 +2,25 @@
 // runs as the person asks for in one page.
 #include <emscripten.h>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/display.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/session.h"
+#include "platform/base/break_flag.h"
+#include "platform/base/display.h"
+#include "platform/base/framebuffer.h"
+#include "platform/console/cp866.h"
+#include "platform/display/session.h"
+#include "platform/screen/screen_buffer.h"
 #include "run/program.h"
 #include "web/canvas_display.h"
 
 extern "C" {
 
 // One whole run, from the log's creation to its end; returns the exit code.
-// A run that stopped leaves graphics mode on: it ends here, so the next run
-// starts the way the first did.
+// Each run starts from the state the first one did (RunProgram resets it).
 EMSCRIPTEN_KEEPALIVE int quorvan_run() {
   static CanvasDisplay display;
   UseDisplay(&display);
-  SetScreenshotPath("");
-  const int code = RunProgram();
-  FinishPlatform(code == 0               ? RunEnd::kComplete
-                 : code == kConsoleBreak ? RunEnd::kBreak
-                                         : RunEnd::kStopped);
-  if (GraphicsOn()) CloseGraph();
-  UseDisplay(nullptr);
-  return code;
+  const RunOutcome outcome = RunProgram();
+  FinishPlatform(outcome.end);
+  return outcome.exitCode;
 }
 
 // Ctrl-C in the page: seen at the next console statement or wait.
