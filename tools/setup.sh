@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 # What each mode needs, by Debian package name.
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-  imagemagick libx11-dev python3 util-linux)
+  imagemagick libx11-dev python3 util-linux libmpfr-dev)
 bench_packages=(libbenchmark-dev libgsl-dev hyperfine xvfb xdotool x11-utils)
 # The page: emscripten (with nodejs), pako for its pictures; its tests drive
 # chromium with playwright-core from npm.

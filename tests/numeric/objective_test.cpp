@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
 
 #include "numeric/float_check.h"
 #include "numeric_test_support.h"
@@ -51,6 +52,25 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{1e3000L, kFloatOverflow},   // also positive: not 0 times infinity
                     StopCase{1e4931L, kFloatOverflow},   // 18x overflows, never inf - inf
                     StopCase{-LDBL_MAX, kFloatOverflow}));
+
+// The report names F's check by its line, 0002:001A or 0002:0022, whichever
+// path found the flag; reports that users send quote these.
+TEST(ObjectiveTest, StopsAtTheLineOfTheCheck) {
+  const struct {
+    extended x;
+    unsigned line;
+  } cases[] = {{1e3000L, 26}, {1e4931L, 26},   {-1e3000L, 26},  // the polynomial's terms
+               {-34010, 34},  {-34069.7L, 34}, {-1e6L, 34}};    // the product, the exponential
+  for (const auto& c : cases) {
+    try {
+      F(c.x);
+      ADD_FAILURE() << "no stop at " << static_cast<double>(c.x);
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.where.line(), c.line) << static_cast<double>(c.x);
+      EXPECT_TRUE(std::string_view(e.where.file_name()).ends_with("numeric/objective.cpp"));
+    }
+  }
+}
 
 TEST(ObjectiveTest, StartsFromCleanFlags) {
   std::feraiseexcept(FE_OVERFLOW);  // left over from elsewhere
