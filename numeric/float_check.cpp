@@ -1,43 +1,46 @@
 #include "numeric/float_check.h"
 
-#include <cfenv>
-
+#include "numeric/float_flags.h"
 #include "numeric/run_error.h"
 
-// WebAssembly has no floating-point status flags: there, nothing is seen.
-#ifndef FE_INVALID
-#define FE_INVALID 0
-#define FE_DIVBYZERO 0
-#define FE_OVERFLOW 0
+namespace {
+
+constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+#if QUORVAN_SOFT_EXTENDED
+// The program's own extended keeps its flags in a word of its own.
+int TestFlags(int mask) { return SoftFloatFlags() & mask; }
+void ClearFlags() { ClearSoftFloatFlags(); }
+void RaiseFlags(int flags) { RaiseSoftFloatFlags(flags); }
+#else
+int TestFlags(int mask) { return std::fetestexcept(mask); }
+void ClearFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+// Every trap is masked, so raising a flag here only sets it again.
+void RaiseFlags(int flags) { std::feraiseexcept(flags); }
 #endif
 
-namespace {
-constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-}
+}  // namespace
 
-void ClearFloatFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+void ClearFloatFlags() { ClearFlags(); }
 
 void CheckFloatFlags(SourcePlace where) {
-  const int raised = std::fetestexcept(kTrapped);
+  const int raised = TestFlags(kTrapped);
   if (raised == 0) return;
   // The flags are consumed by the stop, so a caller that goes on (a test)
   // starts clean.
-  std::feclearexcept(FE_ALL_EXCEPT);
+  ClearFlags();
   if (raised & FE_INVALID) RaiseRunError(kInvalidFloatOperation, where);
   if (raised & FE_DIVBYZERO) RaiseRunError(kDivisionByZero, where);
   RaiseRunError(kFloatOverflow, where);
 }
 
-bool FloatTrapPending() { return std::fetestexcept(kTrapped) != 0; }
+bool FloatTrapPending() { return TestFlags(kTrapped) != 0; }
 
-QuietFloat::QuietFloat() : savedFlags_(std::fetestexcept(FE_ALL_EXCEPT)) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-}
+QuietFloat::QuietFloat() : savedFlags_(TestFlags(FE_ALL_EXCEPT)) { ClearFlags(); }
 
 QuietFloat::~QuietFloat() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  // Every trap is masked, so raising a flag here only sets it again.
-  if (savedFlags_ != 0) std::feraiseexcept(savedFlags_);
+  ClearFlags();
+  if (savedFlags_ != 0) RaiseFlags(savedFlags_);
 }
 
-bool QuietFloat::Overflowed() const { return std::fetestexcept(FE_OVERFLOW | FE_INVALID) != 0; }
+bool QuietFloat::Overflowed() const { return TestFlags(FE_OVERFLOW | FE_INVALID) != 0; }
