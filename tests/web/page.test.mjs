@@ -56,7 +56,11 @@ describe('typical answers typed as keys', () => {
     {name: 'the usual interval', answers: ['0.002', '1 10']},
     {name: 'a finer tolerance over zero', answers: ['0.0001', '-2 7']},
     {name: 'one answer split over two lines', answers: ['0.01', '0', '5']},
+    // The editor's keys: Esc and Del erase the line, Backspace a character.
+    {name: 'answers mended with Esc, Del and Backspace', answers: ['0.002', '1 10'],
+      keys: ['123', 'Escape', '0.0x', 'Backspace', '02', 'Enter', '7', 'Delete', '1 10', 'Enter']},
   ];
+  const KEY_NAMES = new Set(['Enter', 'Escape', 'Delete', 'Backspace']);
   let page;
   let errors;
   before(async () => ({page, errors} = await openPage(browser.context, server.url)));
@@ -67,7 +71,11 @@ describe('typical answers typed as keys', () => {
       await page.waitForFunction((runs) => window.quorvan.runs === runs && window.quorvan.running, i);
       const reference = nativeRun(c.answers.map((a) => `${a}\n`).join(''));
       assert.equal(reference.code, 0);
-      for (const answer of c.answers) await typeLine(page, answer);
+      if (c.keys) {
+        for (const k of c.keys) await (KEY_NAMES.has(k) ? page.keyboard.press(k) : page.keyboard.type(k));
+      } else {
+        for (const answer of c.answers) await typeLine(page, answer);
+      }
 
       // The log is offered once it is written, when the exit prompt blinks.
       await page.waitForSelector('#log:not([hidden])');
