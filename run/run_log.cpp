@@ -1,7 +1,6 @@
 #include "run/run_log.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,8 +15,6 @@ int logFile = -1;                // open from RunLogCreate to RunLogClose
 char buffer[kRunLogBufferSize];  // text not yet written to the file
 int buffered = 0;                // bytes in buffer
 int pendingError = 0;            // the first failure; later calls do nothing
-off_t written = 0;               // bytes the file has taken this run
-bool oldTail = false;            // an earlier log lies beyond them, to be cut off
 
 // Writes the buffer's bytes as one block.  A block the disk takes only in
 // part is error 101, as is a full disk.
@@ -31,18 +28,9 @@ int WriteBlock() {
     }
     if (n == 0) return RunErrorFromErrno(ENOSPC);
     done += static_cast<int>(n);
-    written += n;
   }
   buffered = 0;
   return 0;
-}
-
-// The earlier log's bytes beyond this run's go; the file is then what a
-// truncation at its creation would have left.
-int CutOldTail() {
-  if (!oldTail) return 0;
-  oldTail = false;
-  return ftruncate(logFile, written) == 0 ? 0 : RunErrorFromErrno(errno);
 }
 
 int Fail(int code) {
@@ -60,22 +48,13 @@ int CreationError(int err) {
 
 int RunLogCreate(const char* name) {
   // A run that stopped left its log open; a new run in the process starts over.
-  if (logFile >= 0) {
-    CutOldTail();
-    close(logFile);
-  }
+  if (logFile >= 0) close(logFile);
   pendingError = 0;
   buffered = 0;
-  written = 0;
   // Not waiting at the opening: a pipe of that name that no one reads is a
-  // device that is not ready, not a run that never starts.  No O_TRUNC: on
-  // ext4 truncating the earlier log frees its blocks in a journal
-  // transaction, half a millisecond of every run; the run writes over them
-  // instead and cuts off what is left when it closes or stops.
-  logFile = open(name, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  // device that is not ready, not a run that never starts.
+  logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (logFile < 0) return Fail(CreationError(errno));
-  struct stat info;
-  oldTail = fstat(logFile, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
   fcntl(logFile, F_SETFL, fcntl(logFile, F_GETFL) & ~O_NONBLOCK);
   // Started with a standard handle closed, the log would take its number and
   // the console's text would go into the log.
@@ -109,8 +88,6 @@ int RunLogWriteLine(std::string_view text) {
 int RunLogClose() {
   if (pendingError != 0 || logFile < 0) return pendingError;
   int rc = WriteBlock();
-  const int cut = CutOldTail();
-  if (rc == 0) rc = cut;
   int fd = logFile;
   logFile = -1;
   if (close(fd) != 0 && rc == 0) rc = RunErrorFromErrno(errno);
@@ -118,7 +95,6 @@ int RunLogClose() {
 }
 
 void RunLogFlushOnStop() {
-  if (logFile < 0) return;
-  if (pendingError == 0 && buffered > 0 && WriteBlock() != 0) buffered = 0;
-  CutOldTail();
+  if (pendingError != 0 || logFile < 0 || buffered == 0) return;
+  if (WriteBlock() != 0) buffered = 0;
 }

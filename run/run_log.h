@@ -1,12 +1,11 @@
 // The run log "quorvan.log": a text file written through a 128-byte buffer.
 //
-// The file is created or, when it exists, written over from its start; what
-// an earlier, longer log leaves beyond this run's bytes is cut off when the
-// log is closed or the run stops.  Text goes into the buffer; a full buffer is written out as one
-// 128-byte block; closing writes the rest.  Ending a line does not flush.  Each call is one
-// statement and returns its I/O result: 0 or the run-time error code (3, 4, 5 when the file cannot
-// be created; 101 when the disk takes fewer bytes than written; 150 for a write-protected disk; 162
-// for a device error).  After a failure the log does nothing more.
+// Text goes into the buffer; a full buffer is written out as one 128-byte
+// block; closing writes the rest.  Ending a line does not flush.  Each call
+// is one statement and returns its I/O result: 0 or the run-time error code
+// (3, 4, 5 when the file cannot be created; 101 when the disk takes fewer
+// bytes than written; 150 for a write-protected disk; 162 for a device
+// error).  After a failure the log does nothing more.
 //
 //   CheckIo(RunLogCreate("quorvan.log"));
 //   CheckIo(RunLogWriteLine("text"));
@@ -23,6 +22,6 @@ int RunLogWriteLine(std::string_view text);  // text, then CR LF
 int RunLogClose();
 
 // On a stop before the log is closed: writes out what the buffer holds so the
-// file keeps every line finished before the stop, and nothing of an earlier
-// log.  The file stays open until the process ends.  Safe in a signal handler.
+// file keeps every line finished before the stop.  The file stays open until
+// the process ends.
 void RunLogFlushOnStop();

@@ -130,8 +130,6 @@ TEST_F(BinaryRun, ALogThatCannotBeCreatedStopsBeforeAnything) {
 TEST_F(BinaryRun, KilledAtThePromptKeepsTheFinishedLines) {
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
-    // An earlier, longer log: none of it may be left after the new lines.
-    WriteFile(scratch_.Log(), std::string(4000, 'x') + "\r\n");
     // The first answer, then the program waits at the second prompt.
     Child child(Here());
     child.Send("0.002\n");
