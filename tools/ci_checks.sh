@@ -8,8 +8,12 @@
 #   bash tools/ci_checks.sh web           the page (build-web) in headless
 #                                         chromium against the native program
 #                                         (build/quorvan, built first)
+#   bash tools/ci_checks.sh package       the Debian package, built from a copy of
+#                                         the sources (build-package), checked
+#                                         with lintian, and its program run
 #
-# Either fails on the first sanitizer report, failed test or fuzzer crash.
+# Each fails on the first sanitizer report, failed test, fuzzer crash or
+# lintian error.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +28,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 usage() {
-  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | web" >&2
+  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | web" >&2
   exit 2
 }
 
@@ -101,10 +105,49 @@ web() {
   (cd "$root/tests/web" && node --test)
 }
 
+package() {
+  local out="$root/build-package"
+  rm -rf "$out"
+  mkdir -p "$out/src"
+  # A copy, so the package's build and clean leave the working tree alone;
+  # the .deb lands beside it.
+  tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . |
+    tar -C "$out/src" -xf -
+  (cd "$out/src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) \
+    >"$out/build.log" 2>&1 || {
+    tail -n 40 "$out/build.log" >&2
+    echo "the package build failed; its log: $out/build.log" >&2
+    return 1
+  }
+  local version deb
+  version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+  deb="$out/quorvan_${version}_$(dpkg --print-architecture).deb"
+  [[ -f $deb ]] || { echo "no package $deb" >&2; return 1; }
+  echo "== $(basename "$deb")"
+  lintian --fail-on error --display-info "$deb"
+
+  # What shlibs found, and the packaged program itself on piped answers.
+  dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || {
+    echo "the package does not depend on SDL2: $(dpkg-deb -f "$deb" Depends)" >&2
+    return 1
+  }
+  dpkg-deb -x "$deb" "$out/root"
+  mkdir -p "$out/run"
+  local last
+  last=$(cd "$out/run" && printf '0.002\n1 10\n' |
+    QUORVAN_DISPLAY=terminal "$out/root/usr/bin/quorvan" | tail -n 1 | tr -d '\r')
+  [[ $last == "F(3.532) = -3.582" ]] || {
+    echo "the packaged program's run ended with '$last'" >&2
+    return 1
+  }
+  echo "the package builds, passes lintian and its program runs"
+}
+
 case "${1:-}" in
   sanitize) sanitize ;;
   web) web ;;
   build-web) build_web ;;
+  package) package ;;
   fuzz) (($# == 2)) || usage; fuzz "$2" ;;
   *) usage ;;
 esac

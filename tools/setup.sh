@@ -2,8 +2,10 @@
 # Set-up on a fresh Debian 12 machine: installs the Debian packages that are
 # missing, builds, and then
 #   bash tools/setup.sh run     runs the program
-#   bash tools/setup.sh test    runs the whole test suite (ctest), then again
-#                               under the sanitizers, then the fuzz targets
+#   bash tools/setup.sh test    runs the whole test suite (ctest), builds and
+#                               checks the Debian package (as root), runs the
+#                               suite again under the sanitizers, then the
+#                               fuzz targets
 #   bash tools/setup.sh bench   runs the benchmarks
 #   bash tools/setup.sh web     builds the page (build-web: index.html, the .js
 #                               and the .wasm), for any static file server
@@ -15,8 +17,9 @@ cd "$(dirname "$0")/.."
 # What each mode needs, by Debian package name.
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-  imagemagick libx11-dev python3 util-linux libmpfr-dev)
-bench_packages=(libbenchmark-dev libgsl-dev hyperfine xvfb xdotool x11-utils)
+  imagemagick libx11-dev python3 util-linux libmpfr-dev
+  build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db)
+bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev)
 # The page: emscripten (with nodejs), pako for its pictures; its tests drive
 # chromium with playwright-core from npm.
 web_packages=(cmake make emscripten nodejs node-pako python3)
@@ -59,6 +62,10 @@ case "$mode" in
     cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
     cmake --build build -j"$jobs"
     ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.out
+    # The Debian package, where it can be built (root on Debian).
+    if [[ $(id -u) -eq 0 && -f /etc/debian_version ]]; then
+      bash tools/ci_checks.sh package
+    fi
     # The same suite under AddressSanitizer and UBSan, then each fuzz target
     # for a bounded time.
     bash tools/ci_checks.sh sanitize | tee build/ctest-sanitize.out
