@@ -1,5 +1,7 @@
 #include "numeric/float_check.h"
 
+#include <cstdint>
+
 #include "numeric/float_flags.h"
 #include "numeric/run_error.h"
 
@@ -34,7 +36,19 @@ void CheckFloatFlags(SourcePlace where) {
   RaiseRunError(kFloatOverflow, where);
 }
 
-bool FloatTrapPending() { return TestFlags(kTrapped) != 0; }
+bool FloatTrapPending() {
+#if !QUORVAN_SOFT_EXTENDED && (defined(__x86_64__) || defined(__i386__))
+  // The two status registers read directly: half the cost of fetestexcept.
+  // Both keep the flags in the same bits as the FE_ constants.
+  std::uint16_t x87;
+  std::uint32_t sse;
+  asm volatile("fnstsw %0" : "=a"(x87));
+  asm volatile("stmxcsr %0" : "=m"(sse));
+  return ((x87 | sse) & kTrapped) != 0;
+#else
+  return TestFlags(kTrapped) != 0;
+#endif
+}
 
 QuietFloat::QuietFloat() : savedFlags_(TestFlags(FE_ALL_EXCEPT)) { ClearFlags(); }
 

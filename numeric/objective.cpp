@@ -19,8 +19,8 @@ extended Steps(extended x) {
   extended t2 = k27 - t1;
   extended t3 = x * k2;
   extended t4 = t3 * x;
-  KeepFloat(t2);
-  KeepFloat(t4);
+  if constexpr (Checked) KeepFloat(t2);
+  if constexpr (Checked) KeepFloat(t4);
   // The polynomial's terms can only overflow; checked before they meet, so
   // that infinity minus infinity does not turn an overflow into 207.
   if constexpr (Checked) CheckFloatFlags();
