@@ -1,8 +1,8 @@
 #include "numeric/float_check.h"
 
-#include <cfenv>
 #include <cstdint>
 
+#include "numeric/float_flags.h"
 #include "numeric/run_error.h"
 
 namespace {
@@ -37,9 +37,7 @@ void CheckFloatFlags(SourcePlace where) {
 }
 
 bool FloatTrapPending() {
-#if QUORVAN_SOFT_EXTENDED
-  return TestFlags(kTrapped) != 0;
-#elif defined(__x86_64__) || defined(__i386__)
+#if !QUORVAN_SOFT_EXTENDED && (defined(__x86_64__) || defined(__i386__))
   // The two status registers read directly: half the cost of fetestexcept.
   // Both keep the flags in the same bits as the FE_ constants.
   std::uint16_t x87;
@@ -48,7 +46,7 @@ bool FloatTrapPending() {
   asm volatile("stmxcsr %0" : "=m"(sse));
   return ((x87 | sse) & kTrapped) != 0;
 #else
-  return std::fetestexcept(kTrapped) != 0;
+  return TestFlags(kTrapped) != 0;
 #endif
 }
 

@@ -38,10 +38,11 @@
 // the constants).
 #pragma once
 
-#include <cfenv>
 #include <cfloat>
 #include <cstdint>
 #include <type_traits>
+
+#include "numeric/float_flags.h"
 
 class SoftExtended {
  public:

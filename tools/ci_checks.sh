@@ -5,6 +5,9 @@
 #                                         AddressSanitizer and UBSan (build-asan)
 #   bash tools/ci_checks.sh fuzz SECONDS  each libFuzzer target for SECONDS on a
 #                                         copy of its seed corpus (build-fuzz)
+#   bash tools/ci_checks.sh web           the page (build-web) in headless
+#                                         chromium against the native program
+#                                         (build/quorvan, built first)
 #   bash tools/ci_checks.sh package       the Debian package, built from a copy of
 #                                         the sources (build-package), checked
 #                                         with lintian, and its program run
@@ -29,7 +32,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 usage() {
-  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64" >&2
+  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64 | web" >&2
   exit 2
 }
 
@@ -86,6 +89,24 @@ fuzz() {
     echo "replay one with: $build/tests/fuzz/<target> <input>" >&2
     return 1
   fi
+}
+
+# emscripten's optimizer takes its JavaScript modules from Debian's nodejs tree.
+build_web() {
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  emcmake cmake -S "$root" -B "$root/build-web" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build-web" -j"$jobs"
+}
+
+web() {
+  [[ -x "$root/build/quorvan" ]] || {
+    cmake -S "$root" -B "$root/build" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$root/build" -j"$jobs" --target quorvan
+  }
+  build_web
+  # playwright-core drives Debian's chromium; it must not fetch a browser.
+  (cd "$root/tests/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  (cd "$root/tests/web" && node --test)
 }
 
 package() {
@@ -166,6 +187,8 @@ aarch64() {
 
 case "${1:-}" in
   sanitize) sanitize ;;
+  web) web ;;
+  build-web) build_web ;;
   package) package ;;
   aarch64) aarch64 ;;
   fuzz) (($# == 2)) || usage; fuzz "$2" ;;

@@ -7,6 +7,8 @@
 #                               suite again under the sanitizers, then the
 #                               fuzz targets, then the aarch64 build under qemu
 #   bash tools/setup.sh bench   runs the benchmarks
+#   bash tools/setup.sh web     builds the page (build-web: index.html, the .js
+#                               and the .wasm), for any static file server
 set -euo pipefail
 
 mode=${1:-run}
@@ -19,13 +21,20 @@ test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
   g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64)
 bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev)
+# The page: emscripten (with nodejs), pako for its pictures; its tests drive
+# chromium with playwright-core from npm.
+web_packages=(cmake make emscripten nodejs node-pako python3)
+web_test_packages=(chromium)
+# A nodejs from elsewhere may bring its own npm, which Debian's conflicts with.
+command -v npm >/dev/null || web_test_packages+=(npm)
 
 case "$mode" in
   run) wanted=("${build_packages[@]}") ;;
-  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}") ;;
   bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
   *)
-    echo "usage: bash tools/setup.sh run|test|bench" >&2
+    echo "usage: bash tools/setup.sh run|test|bench|web" >&2
     exit 2
     ;;
 esac
@@ -70,6 +79,8 @@ case "$mode" in
     bash tools/ci_checks.sh sanitize | tee build/ctest-sanitize.out
     bash tools/ci_checks.sh fuzz "${QUORVAN_FUZZ_SECONDS:-20}"
     bash tools/ci_checks.sh aarch64 | tee build/ctest-aarch64.out
+    # The page in a real browser.
+    bash tools/ci_checks.sh web | tee build/web-tests.out
     # One closing line for the suites (each step above stops the script on a
     # failure, so only passes reach here).
     total=0
@@ -77,7 +88,13 @@ case "$mode" in
       count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$out" | tail -n 1)
       total=$((total + ${count:-0}))
     done
+    count=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' build/web-tests.out | tail -n 1)
+    total=$((total + ${count:-0}))
     echo "tests: $total passed, 0 failed"
+    ;;
+  web)
+    bash tools/ci_checks.sh build-web
+    echo "The page is in build-web; serve it with: python3 -m http.server -d build-web"
     ;;
   bench)
     cmake -S . -B build -DBUILD_TESTING=OFF -DQUORVAN_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
