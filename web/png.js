@@ -1,5 +1,6 @@
 // The screen as the program's 16-colour PNG: 4 bits a pixel, the palette,
-// no filtering, deflated at zlib's default level (pako is zlib's deflate),
+// no filtering, deflated at zlib's default level with the run-length strategy
+// (pako is zlib's deflate),
 // in IDAT chunks of 8192 bytes as libpng writes them: the same bytes as the
 // program's screenshot of the same screen.
 const WIDTH = 640;

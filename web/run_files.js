@@ -61,7 +61,8 @@ export class RunFiles {
     const m = this.module;
     const screen = m.HEAPU8.subarray(m._quorvan_screen(), m._quorvan_screen() + 640 * 480);
     const palette = m.HEAPU8.subarray(m._quorvan_palette(), m._quorvan_palette() + 48);
-    return encodePng(screen, palette, (data) => window.pako.deflate(data));
+    // zlib's run-length strategy (Z_RLE, 3), as the program's PNG writer uses.
+    return encodePng(screen, palette, (data) => window.pako.deflate(data, {strategy: 3}));
   }
 
   savePng() {
