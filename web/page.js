@@ -52,7 +52,8 @@ async function run() {
   input.focus();
   const code = await module.ccall('quorvan_run', 'number', [], [], {async: true});
   page.files.logWritten();
-  status.textContent = exitInWords(code);
+  status.textContent =
+      exitInWords(code, (c) => module.ccall('quorvan_error_meaning', 'string', ['number'], [c]));
   state.exitCode = code;
   state.running = false;
   state.runs += 1;

@@ -2,6 +2,7 @@
 // runs as the person asks for in one page.
 #include <emscripten.h>
 
+#include "numeric/run_error.h"
 #include "platform/base/break_flag.h"
 #include "platform/base/display.h"
 #include "platform/base/framebuffer.h"
@@ -35,5 +36,14 @@ EMSCRIPTEN_KEEPALIVE int quorvan_cp866(int unicode) {
 // (16 times red, green, blue), for the page's pictures.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorvan_screen() { return &Screen().pixels[0][0]; }
 EMSCRIPTEN_KEEPALIVE const Rgb* quorvan_palette() { return kPalette; }
+
+// What a run-time error code means, from the program's one list of codes;
+// an empty text for a code not in it.
+EMSCRIPTEN_KEEPALIVE const char* quorvan_error_meaning(int code) {
+  for (const RunErrorInfo& error : kRunErrors) {
+    if (error.code == code) return error.meaning;
+  }
+  return "";
+}
 
 }  // extern "C"

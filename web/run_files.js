@@ -5,26 +5,13 @@ import {encodePng} from './png.js';
 
 const LOG_NAME = 'quorvan.log';
 
-const MEANINGS = {
-  3: 'the run log\'s folder does not exist',
-  4: 'too many open files',
-  5: 'access to the run log was denied',
-  100: 'the input ended where an answer was required',
-  101: 'the disk is full',
-  106: 'an answer is not a number',
-  150: 'the disk is write-protected',
-  162: 'a device error',
-  200: 'division by zero',
-  205: 'floating-point overflow',
-  207: 'invalid floating-point operation',
-};
-
-// The exit code of a run, in words.
-export function exitInWords(code) {
+// The exit code of a run, in words; meaning(code) is the program's own
+// text for a run-time error code.
+export function exitInWords(code, meaning) {
   if (code === 0) return 'The run is complete (exit code 0).';
   if (code === 255) return 'The run was stopped with Ctrl-C (exit code 255).';
-  const meaning = MEANINGS[code] || 'a run-time error';
-  return `The run stopped: ${meaning} (run-time error ${code}, exit code ${code}).`;
+  const words = meaning(code) || 'a run-time error';
+  return `The run stopped: ${words} (run-time error ${code}, exit code ${code}).`;
 }
 
 export class RunFiles {
