@@ -64,8 +64,9 @@ void InstallRestorers() {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int inputFd, int outputFd, int graphicsResult)
-    : in_(inputFd), out_(outputFd), graphicsResult_(graphicsResult) {
+TerminalDisplay::TerminalDisplay(int inputFd, int outputFd, int graphicsResult,
+                                 TerminalPictures pictures)
+    : in_(inputFd), out_(outputFd), graphicsResult_(graphicsResult), pictures_(pictures) {
   // A closed pipe is an error code of the write, not the end of the process.
   signal(SIGPIPE, SIG_IGN);
   // No SA_RESTART: a read waiting for input returns, and the break is seen.
@@ -92,14 +93,20 @@ int TerminalDisplay::WriteAll(std::string_view bytes) {
   return 0;
 }
 
-int TerminalDisplay::WriteText(std::string_view cp866, bool) {
+// Text the console paints stands in the picture already.
+int TerminalDisplay::WriteText(std::string_view cp866, bool inGraphics) {
+  if (picture_ && inGraphics && !DirectVideo()) return 0;
   return WriteAll(Cp866ToUtf8(cp866));
 }
 
-void TerminalDisplay::WriteReport(std::string_view cp866) { WriteAll(Cp866ToUtf8(cp866)); }
+void TerminalDisplay::WriteReport(std::string_view cp866) {
+  if (picture_ && GraphicsOn()) return;
+  WriteAll(Cp866ToUtf8(cp866));
+}
 
 // The screen is out of sight, so the exit prompt stands as a line of its own.
 void TerminalDisplay::ShowKeyPrompt(std::string_view cp866) {
+  if (picture_) return;
   WriteAll(Cp866ToUtf8(cp866) + "\r\n");
 }
 
@@ -128,6 +135,7 @@ void TerminalDisplay::EnterRawMode() {
 }
 
 void TerminalDisplay::Shutdown() {
+  EndPictures();
   if (rawFd == in_) RestoreTerminal();
   rawTried_ = false;
 }
@@ -147,6 +155,7 @@ int TerminalDisplay::NextByte(int timeoutMs) {
       if (r == 0) return kTimedOut;
       if (r < 0 && errno == EINTR) {
         if (BreakPending()) return kInterrupted;
+        RedrawIfResized();
         continue;
       }
     }
@@ -158,6 +167,7 @@ int TerminalDisplay::NextByte(int timeoutMs) {
     }
     if (n < 0 && errno == EINTR) {
       if (BreakPending()) return kInterrupted;
+      RedrawIfResized();
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

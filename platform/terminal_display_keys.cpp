@@ -98,6 +98,7 @@ KeyEvent TerminalDisplay::DecodeUtf8(int lead) {
 KeyEvent TerminalDisplay::DecodeEscape() {
   const int b = NextByte(kSequenceTimeoutMs);
   if (b == '[') return DecodeControlSequence();
+  if (b == '_' || b == 'P') return SkipString();
   if (b == 'O') {
     const int final = NextByte(kSequenceTimeoutMs);
     if (final >= 0) return {KeyEvent::kExtended, ExtendedFromLetter(final)};
@@ -106,6 +107,18 @@ KeyEvent TerminalDisplay::DecodeEscape() {
     pushedBack_ = b;
   }
   return {KeyEvent::kChar, 27};
+}
+
+// An answer that came after the terminal was asked (ESC _ ... or ESC P ...
+// up to ESC backslash) is no key.
+KeyEvent TerminalDisplay::SkipString() {
+  int b = NextByte(kSequenceTimeoutMs);
+  for (int count = 0; b >= 0 && count < 4096; ++count) {
+    const int next = NextByte(kSequenceTimeoutMs);
+    if (b == 27 && next == '\\') break;
+    b = next;
+  }
+  return {KeyEvent::kExtended, 0};
 }
 
 // ESC [ parameters final: the first parameter says which key for '~'; the
