@@ -11,11 +11,12 @@
 #include "bench/typical_run.h"
 #include "numeric/golden_section.h"
 #include "numeric/objective.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
+#include "platform/base/framebuffer.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/console/cp866.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/graph.h"
 #include "plot/axes.h"
 #include "plot/curve.h"
 #include "plot/plot_numbers.h"
@@ -159,7 +160,7 @@ bool MatchesProgramPicture(std::string& why) {
     display.TypeLine("1 10");
     display.Key(' ');  // typed ahead: the exit prompt is never drawn
     UseDisplay(&display);
-    const int code = RunProgram();
+    const int code = RunProgram().exitCode;
     *program = Screen();
     UseDisplay(nullptr);
     if (code != 0) why = "the typical run ended with exit code " + std::to_string(code);

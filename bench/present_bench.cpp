@@ -9,12 +9,13 @@
 #include <cstdlib>
 
 #include "bench/typical_run.h"
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
-#include "platform/window_geometry.h"
-#include "platform/window_present.h"
+#include "platform/base/display.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/graph.h"
+#include "window/window_geometry.h"
+#include "window/window_present.h"
 
 namespace {
 

@@ -15,8 +15,3 @@
 #include "numeric/short_text.h"
 
 ShortText FixedText(extended x, std::int16_t width, std::int16_t decimals);
-
-// v * 10^k with at most a few rounded steps; exact powers up to 10^27, so for
-// |k| <= 27 the result is correctly rounded.  Runs with traps off: the
-// caller's flags are left as they were.
-extended ScaleByPowerOfTen(extended v, std::int16_t k);

@@ -1,7 +1,6 @@
 #include "numeric/power_of_ten.h"
 
 #include "numeric/float_check.h"
-#include "numeric/number_text.h"
 
 namespace {
 

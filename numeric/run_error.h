@@ -7,7 +7,9 @@
 // lower layers only throw; they never know how the run ends.
 #pragma once
 
-// Run-time error codes that occur.
+// The run-time error codes: every code the program can end with, one name
+// each.  The report line, the exit code, --help and the README all come from
+// (or are checked against) this list and kRunErrors below.
 enum RunErrorCode : int {
   kPathNotFound = 3,  // the run log's directory is missing
   kTooManyOpenFiles = 4,
@@ -17,12 +19,19 @@ enum RunErrorCode : int {
   kMalformedNumber = 106,
   kWriteProtected = 150,  // 150 + the critical-error number
   kDeviceNotReady = 152,
-  kDeviceError = 162,  // hardware failure (EIO)
+  kDeviceError = 162,  // hardware failure (EIO) and every other device error
   kDivisionByZero = 200,
   kFloatOverflow = 205,
   kInvalidFloatOperation = 207,
   kBreak = 255,  // Ctrl-Break: exit code 255, no report line
 };
+
+// What each code means, in a few words, in the order of the codes.
+struct RunErrorInfo {
+  RunErrorCode code;
+  const char* meaning;
+};
+extern const RunErrorInfo kRunErrors[13];
 
 // The place of a statement: file and line of the caller, filled in by the
 // default arguments (as std::source_location, which not every compiler of

@@ -1,7 +1,7 @@
 #include "plot/axes.h"
 
 #include "numeric/short_text.h"
-#include "platform/graph.h"
+#include "platform/screen/graph.h"
 #include "plot/frame.h"
 
 namespace {

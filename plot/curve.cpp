@@ -8,7 +8,7 @@
 #include "numeric/real6.h"
 #include "numeric/round.h"
 #include "numeric/short_text.h"
-#include "platform/graph.h"
+#include "platform/screen/graph.h"
 #include "plot/frame.h"
 #include "plot/plot_numbers.h"
 

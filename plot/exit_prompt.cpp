@@ -2,8 +2,8 @@
 
 #include "numeric/run_error.h"
 #include "numeric/short_text.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
+#include "platform/screen/graph.h"
 #include "plot/random.h"
 
 namespace {

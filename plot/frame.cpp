@@ -1,6 +1,6 @@
 #include "plot/frame.h"
 
-#include "platform/graph.h"
+#include "platform/screen/graph.h"
 
 namespace {
 

@@ -5,12 +5,19 @@
 #include <string_view>
 
 #include "numeric/run_error.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/line_editor.h"
+#include "platform/screen/graph.h"
 #include "plot/random.h"
 
-ShortText DriverPath("e:\\zr\\bgi");
+namespace {
+
+constexpr std::string_view kDefaultDriverPath = "e:\\zr\\bgi";
+
+}  // namespace
+
+ShortText DriverPath(kDefaultDriverPath);
 
 namespace {
 
@@ -64,3 +71,8 @@ void OpenGraphics() {
 }
 
 void CloseGraphics() { CloseGraph(); }
+
+void ResetPlot() {
+  DriverPath.Assign(kDefaultDriverPath);
+  SetRandomSeed(0);
+}

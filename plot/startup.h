@@ -1,5 +1,6 @@
 // Graphics start-up and shut-down.
 //
+//   ResetPlot();         // the default DriverPath, seed 0
 //   InitPlotting();      // once, at program start: seed, console on the graphics screen
 //   OpenGraphics();      // returns only with graphics mode on
 //   ... draw, hold the dialog ...
@@ -25,3 +26,7 @@ void InitPlotting();
 void OpenGraphics();
 
 void CloseGraphics();
+
+// The plot layer's start-up state, for a new run in the same process:
+// DriverPath back to its default, the generator's seed 0.
+void ResetPlot();

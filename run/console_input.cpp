@@ -1,6 +1,7 @@
 #include "run/console_input.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "platform/console/line_editor.h"
 
 bool ConsoleInput::Fill() {
   if (ended_ || status_ != 0) return false;

@@ -1,18 +1,12 @@
 // quorvan: the minimum of F(x) = (27 - 18x + 2x^2) e^(-x/3) by the
 // golden-section method, as an interactive run over a plot of F.
-#include <signal.h>
-
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/session.h"
-#include "platform/terminal_display.h"
+#include "numeric/run_error.h"
+#include "platform/display/session.h"
 #include "run/program.h"
-#include "run/run_log.h"
+#include "run/signals.h"
 
 namespace {
 
@@ -36,39 +30,14 @@ constexpr char kUsage[] =
     "Ctrl-C (or closing the window) stops the run; in the window, Alt+Enter toggles\n"
     "full screen and PrtSc saves a picture of the screen.\n"
     "\n"
-    "Exit codes: 0 complete run; 2 bad command line or setting; 255 Ctrl-C;\n"
-    "otherwise the run-time error of the report line \"Runtime error NNN at UUUU:LLLL.\":\n"
-    "  3 path not found, 4 too many open files, 5 access denied (the run log),\n"
-    "  100 input ended, 101 disk full, 106 malformed number, 150 write-protected disk,\n"
-    "  162 device error, 200 division by zero, 205 floating-point overflow,\n"
-    "  207 invalid floating-point operation.\n";
+    "Exit codes: 0 complete run; 2 bad command line or setting; otherwise the\n"
+    "run-time error of the report line \"Runtime error NNN at UUUU:LLLL.\":\n";
 
-void OnInterrupt(int) { RequestBreak(); }
-
-// Killed or hung up: the log keeps the lines already finished, the terminal
-// gets its mode back, and the signal then ends the process as it would have.
-void OnEndSignal(int signal) {
-  RunLogFlushOnStop();
-  RestoreTerminal();
-  raise(signal);  // SA_RESETHAND: the default action this time
-}
-
-// Ctrl-C is Ctrl-Break: it is seen at the next console statement.  No
-// SA_RESTART, so a read that waits for a line returns and sees it.
-void CatchSignals() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = OnEndSignal;
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-  // A closed pipe or a file-size limit is a write error the stop reports, not
-  // the end of the process.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+void PrintUsage() {
+  std::fputs(kUsage, stdout);
+  for (const RunErrorInfo& error : kRunErrors) {
+    std::printf("  %3d  %s\n", static_cast<int>(error.code), error.meaning);
+  }
 }
 
 }  // namespace
@@ -77,7 +46,7 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     std::string arg = argv[1];
     if (argc == 2 && (arg == "--help" || arg == "-h")) {
-      std::fputs(kUsage, stdout);
+      PrintUsage();
       return 0;
     }
     if (argc == 2 && arg == "--version") {
@@ -94,15 +63,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvan: %s\n", error.c_str());
     return 2;
   }
-  CatchSignals();
-  std::unique_ptr<Display> display = MakeDisplay(options);
-  UseDisplay(display.get());
-  SetScreenshotPath(options.screenshotPath);
-
-  int code = RunProgram();
-  FinishPlatform(code == 0               ? RunEnd::kComplete
-                 : code == kConsoleBreak ? RunEnd::kBreak
-                                         : RunEnd::kStopped);
-  UseDisplay(nullptr);
-  return code;
+  InstallSignalHandlers();
+  const std::unique_ptr<Display> display = StartPlatform(options);
+  const RunOutcome outcome = RunProgram();
+  FinishPlatform(outcome.end);
+  return outcome.exitCode;
 }

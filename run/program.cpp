@@ -1,6 +1,6 @@
 // The run driver: the dialog, the search and the run log, phase by phase.
-// Every console and log statement is followed by its check (CheckIo); a
-// failure anywhere throws RunError, which RunProgram turns into the stop.
+// Every console and log statement is followed by its check (EndStatement);
+// a failure anywhere throws RunError, which RunProgram turns into the stop.
 #include "run/program.h"
 
 #include <string_view>
@@ -11,8 +11,11 @@
 #include "numeric/objective.h"
 #include "numeric/read_real.h"
 #include "numeric/run_error.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
+#include "platform/base/break_flag.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/console/cp866.h"
+#include "platform/screen/graph.h"
 #include "plot/axes.h"
 #include "plot/curve.h"
 #include "plot/exit_prompt.h"
@@ -20,15 +23,15 @@
 #include "plot/startup.h"
 #include "run/console_input.h"
 #include "run/run_log.h"
-#include "run/run_state.h"
 #include "run/stop.h"
 
-extended Eps;
-extended A;
-extended B;
-extended XMin;
-
 namespace {
+
+// The run state, each written once.
+extended Eps;   // admissible error, as typed (first answer)
+extended A;     // left end of the interval, as typed
+extended B;     // right end of the interval, as typed
+extended XMin;  // abscissa of the minimum found
 
 constexpr auto kTitle1 = Cp866Literal("Поиск минимума функции");
 constexpr auto kTitle2 = Cp866Literal("f(x) = (27 - 18*x + 2*x*x)*Exp(-x/3)");
@@ -40,28 +43,59 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kLogFileName[] = "quorvan.log";
 constexpr std::string_view kExitPrompt = "Press any key to exit";
 
+// The plot's call arguments, by name.
+constexpr std::uint16_t kBlack = 0;
+constexpr std::uint16_t kWhite = 15;
+constexpr bool kClearPlotArea = true;
+constexpr std::int16_t kExitPromptLeft = 0;  // bottom left of the screen
+constexpr std::int16_t kExitPromptTop = 460;
+
 // The text of every number of the run: width 1, as many decimals as Eps asks.
 ShortText NumberText(extended value) { return FixedText(value, 1, DecimalPlaces(Eps)); }
 
-// Console statements: the items in turn; the first failure stays pending and
-// the rest of the statement does nothing.
-int Write(int pending, std::string_view text) {
-  return pending != 0 ? pending : ConsoleWrite(text);
+// One console or log statement: its items in turn; the first failure stays
+// pending and the items after it do nothing; EndStatement turns a failure
+// into the stop at the statement's place.
+//
+//   ConsoleItem(title); ConsoleItem(kLineEnd); EndStatement();
+int pending = 0;
+
+void ConsoleItem(std::string_view text) {
+  if (pending == 0) pending = ConsoleWrite(text);
 }
 
-// One number of an answer; a pending error leaves it unread (0.0).
-extended ReadNumber(int& pending) {
-  extended value = 0;
-  if (pending != 0) return value;
+void LogItem(std::string_view text) {
+  if (pending == 0) pending = RunLogWrite(text);
+}
+
+void LogLineItem(std::string_view text) {
+  if (pending == 0) pending = RunLogWriteLine(text);
+}
+
+// One number of an answer; after a failure it stays unread (0.0).
+void ReadItem(extended& value) {
+  value = 0;
+  if (pending != 0) return;
   pending = ReadReal(Input(), value);
   if (pending == 0) pending = Input().Status();
-  return value;
 }
 
-void DropRestOfLine(int& pending) {
+// What follows the last number on its line is not read.
+void SkipLineItem() {
   if (pending != 0) return;
   SkipLine(Input());
   pending = Input().Status();
+}
+
+// A statement that is a single call: its I/O result.
+void ResultItem(int result) {
+  if (pending == 0) pending = result;
+}
+
+void EndStatement(SourcePlace where = SourcePlace::current()) {
+  const int result = pending;
+  pending = 0;
+  CheckIo(result, where);
 }
 
 ShortText ResultLine() {
@@ -74,67 +108,85 @@ ShortText ResultLine() {
 
 void RunPhases() {
   // 1: the run log, before graphics mode goes on.
-  CheckIo(RunLogCreate(kLogFileName));
+  ResultItem(RunLogCreate(kLogFileName));
+  EndStatement();
   // 2-4: graphics mode, the axes and the curve under the dialog.
   OpenGraphics();
-  DrawAxes(0, 0, 15, PixelUnitReal6, true, "x", "y");
+  DrawAxes(kBlack, kBlack, kWhite, PixelUnitReal6, kClearPlotArea, "x", "y");
   PlotCurve();
   // 5-7: the titles, on the console and in the log, and an empty line.
   for (std::string_view title : {kTitle1.View(), kTitle2.View(), kTitle3.View()}) {
-    CheckIo(Write(Write(0, title), kLineEnd));
+    ConsoleItem(title);
+    ConsoleItem(kLineEnd);
+    EndStatement();
   }
   for (std::string_view title : {kTitle1.View(), kTitle2.View(), kTitle3.View()}) {
-    CheckIo(RunLogWriteLine(title));
+    LogLineItem(title);
+    EndStatement();
   }
-  CheckIo(Write(0, kLineEnd));
+  ConsoleItem(kLineEnd);
+  EndStatement();
   // 8-9: the admissible error.
-  CheckIo(Write(0, kEpsPrompt.View()));
-  int io = 0;
-  Eps = ReadNumber(io);
-  DropRestOfLine(io);
-  CheckIo(io);
-  {
-    int rc = RunLogWrite(kEpsPrompt.View());
-    if (rc == 0) rc = RunLogWriteLine(NumberText(Eps).View());
-    CheckIo(rc);
-  }
+  ConsoleItem(kEpsPrompt.View());
+  EndStatement();
+  ReadItem(Eps);
+  SkipLineItem();
+  EndStatement();
+  LogItem(kEpsPrompt.View());
+  LogLineItem(NumberText(Eps).View());
+  EndStatement();
   // 10-11: the interval, both numbers in one statement.
-  CheckIo(Write(0, kIntervalPrompt.View()));
-  io = 0;
-  A = ReadNumber(io);
-  B = ReadNumber(io);
-  DropRestOfLine(io);
-  CheckIo(io);
+  ConsoleItem(kIntervalPrompt.View());
+  EndStatement();
+  ReadItem(A);
+  ReadItem(B);
+  SkipLineItem();
+  EndStatement();
   {
     ShortText line(kIntervalLog.View());
     line.Append(NumberText(A).View());
     line.Append(',');
     line.Append(NumberText(B).View());
     line.Append(']');
-    CheckIo(RunLogWriteLine(line.View()));
+    LogLineItem(line.View());
+    EndStatement();
   }
   // 12: the search.
   XMin = GoldenSection(A, B, Eps, F);
   // 13-15: the result, on the console and in the log; the log is complete.
-  CheckIo(Write(Write(0, ResultLine().View()), kLineEnd));
-  CheckIo(RunLogWriteLine(ResultLine().View()));
-  CheckIo(RunLogClose());
+  ConsoleItem(ResultLine().View());
+  ConsoleItem(kLineEnd);
+  EndStatement();
+  LogLineItem(ResultLine().View());
+  EndStatement();
+  ResultItem(RunLogClose());
+  EndStatement();
   // 16-18: the marker, the exit prompt, text mode again.
   MarkMinimum(XMin, Eps);
-  BlinkUntilKey(0, 460, kExitPrompt);
+  BlinkUntilKey(kExitPromptLeft, kExitPromptTop, kExitPrompt);
   CloseGraphics();
+}
+
+// The run layer's own state.
+void ResetRun() {
+  Eps = A = B = XMin = 0;
+  pending = 0;
+  Input().Reset();
 }
 
 }  // namespace
 
-int RunProgram() {
-  Eps = A = B = XMin = 0;
-  Input().Reset();
+RunOutcome RunProgram() {
+  // Every layer's state as at the start of the process, bottom up.
+  ClearBreak();
+  ResetScreen();
   ResetConsole();
+  ResetPlot();
+  ResetRun();
   try {
     InitPlotting();
     RunPhases();
-    return 0;
+    return {0, RunEnd::kComplete};
   } catch (const RunError& error) {
     return StopRun(error);
   }

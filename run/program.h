@@ -2,7 +2,11 @@
 // the exit prompt, on whatever display is in use.
 //
 //   UseDisplay(&display);
-//   int exitCode = RunProgram();   // 0, or the code of the stop
+//   RunOutcome outcome = RunProgram();   // exit code 0, or the code of the stop
 #pragma once
 
-int RunProgram();
+#include "run/stop.h"
+
+// Resets every layer's state (a new run in the same process starts as the
+// first did), then runs.
+RunOutcome RunProgram();

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "numeric/run_error.h"
-#include "platform/os_error.h"
+#include "platform/base/os_error.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "run/run_log.h"
 
 namespace {
@@ -44,8 +44,9 @@ ShortText ReportLine(const RunError& error) {
   return ShortText(std::string_view(line, static_cast<std::size_t>(n)));
 }
 
-int StopRun(const RunError& error) {
+RunOutcome StopRun(const RunError& error) {
   RunLogFlushOnStop();
-  if (error.code != kBreak) WriteStopReport(ReportLine(error).View());
-  return error.code;
+  if (error.code == kBreak) return {kBreak, RunEnd::kBreak};
+  WriteStopReport(ReportLine(error).View());
+  return {error.code, RunEnd::kStopped};
 }

@@ -11,6 +11,14 @@
 
 #include "numeric/run_error.h"
 #include "numeric/short_text.h"
+#include "platform/display/session.h"
+
+// How a run ended, and what the process does next: leave the display as end
+// says (FinishPlatform), then exit with exitCode.
+struct RunOutcome {
+  int exitCode;
+  RunEnd end;
+};
 
 // The number of a source file in the report, 0 for a file not in the table.
 std::uint16_t StatementUnit(std::string_view fileName);
@@ -18,6 +26,6 @@ std::uint16_t StatementUnit(std::string_view fileName);
 // "Runtime error 106 at 0001:0042." followed by CR LF.
 ShortText ReportLine(const RunError& error);
 
-// Writes out the run log's buffer, writes the report and returns the exit
-// code.
-int StopRun(const RunError& error);
+// Writes out the run log's buffer and writes the report (none for the
+// break).
+RunOutcome StopRun(const RunError& error);

@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/base/display.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
 #include "run/program.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool Get(std::string_view& in, std::string& text) {
   UseDisplay(&display);
   ResetConsole();
   if (before) before();
-  const int code = RunProgram();
+  const int code = RunProgram().exitCode;
 
   std::string message;
   Put(message, display.Text());

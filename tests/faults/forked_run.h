@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/offscreen_display.h"
+#include "platform/display/offscreen_display.h"
 #include "tests/support/child.h"
 
 struct ForkedRun {

@@ -19,10 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
+#include "numeric/run_error.h"
+#include "platform/base/display.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/console/line_editor.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/graph.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -88,7 +91,7 @@ class EditorModel {
       if (key.kind == KeyEvent::kBreak) {
         out.line.clear();
         out.echo += "^C\r\n";
-        out.rc = kConsoleBreak;
+        out.rc = kBreak;
         return out;
       }
       if (key.kind == KeyEvent::kExtended) {

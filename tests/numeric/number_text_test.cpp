@@ -12,6 +12,7 @@
 #include "numeric/float_check.h"
 #include "numeric/golden_section.h"
 #include "numeric/objective.h"
+#include "numeric/power_of_ten.h"
 #include "numeric_test_support.h"
 
 namespace {

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/fonts.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
+#include "platform/base/display.h"
+#include "platform/base/framebuffer.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/console/line_editor.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/fonts.h"
+#include "platform/screen/graph.h"
 
 class ConsoleTest : public ::testing::Test {
  protected:

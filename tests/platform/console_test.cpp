@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/keyboard.h"
+#include "numeric/run_error.h"
+#include "platform/console/cp866.h"
+#include "platform/console/keyboard.h"
 #include "tests/platform/console_fixture.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST_F(ConsoleTest, AFailedDisplayWriteIsARunTimeError) {
 TEST_F(ConsoleTest, BreakIsSeenAtTheNextWrite) {
   ASSERT_EQ(ConsoleWrite("ab"), 0);
   RequestBreak();
-  EXPECT_EQ(ConsoleWrite("never"), kConsoleBreak);
+  EXPECT_EQ(ConsoleWrite("never"), kBreak);
   EXPECT_EQ(display_.Text(), "ab^C\r\n");
   EXPECT_TRUE(CellShows(2, 0, '^'));
   EXPECT_TRUE(CellShows(3, 0, 'C'));

@@ -1,6 +1,6 @@
 // Code page 866 against glibc's own table, its UTF-8 both ways, and the
 // compile-time program texts.
-#include "platform/cp866.h"
+#include "platform/console/cp866.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,6 +1,6 @@
 // The font tables: coverage, the code page 866 mapping, and the rules the
 // drawing relies on.
-#include "platform/fonts.h"
+#include "platform/screen/fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/small_font.h"
+#include "platform/screen/small_font.h"
 
 namespace {
 

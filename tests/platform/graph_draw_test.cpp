@@ -29,7 +29,7 @@ class DrawTest : public GraphTest {
  protected:
   void SetUp() override {
     GraphTest::SetUp();
-    ResetScreen();
+    ResetDrawing();
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(DrawTest, RectangleDrawsTheOutermostRowsAndColumns) {
                                     ".CCCCC.",
                                     ".......",
                                 }));
-  ResetScreen();
+  ResetDrawing();
   Rectangle(2, 2, 2, 4);  // one column wide
   EXPECT_EQ(Lit(), (Pixels{{2, 2}, {2, 3}, {2, 4}}));
 }
@@ -106,7 +106,7 @@ TEST_F(DrawTest, LineShapes) {
       {0, 4, 4, 2, {".....", ".....", "...FF", ".FF..", "F...."}},
   };
   for (const Case& c : cases) {
-    ResetScreen();
+    ResetDrawing();
     Line(c.x1, c.y1, c.x2, c.y2);
     EXPECT_EQ(Region(0, 0, 4, 4), c.picture) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     EXPECT_EQ(InkCount(), std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1)) + 1);
@@ -122,10 +122,10 @@ TEST_F(DrawTest, LinesInEveryOctantFollowTheTrueLine) {
     for (int dy = -17; dy <= 17; ++dy) {
       if (std::abs(dx) != 17 && std::abs(dy) != 17 && (dx != 0 || dy != 0)) continue;
       const int x2 = cx + dx, y2 = cy + dy;
-      ResetScreen();
+      ResetDrawing();
       Line(cx, cy, x2, y2);
       const Pixels forward = Lit(60, 60, 140, 140);
-      ResetScreen();
+      ResetDrawing();
       Line(x2, y2, cx, cy);
       const Pixels backward = Lit(60, 60, 140, 140);
       const std::string name = std::to_string(dx) + "," + std::to_string(dy);
@@ -157,7 +157,7 @@ TEST_F(DrawTest, AClippedLineIsTheVisiblePartOfTheWholeLine) {
                {30, 0, 47, 479}, {0, 33, 639, 33}, {40, 0, 40, 479}};
   const PixelRect box{200, 100, 260, 140};
   for (const Case& c : cases) {
-    ResetScreen();
+    ResetDrawing();
     Line(c.x1, c.y1, c.x2, c.y2);
     Pixels whole;
     for (auto p : Lit()) {
@@ -165,7 +165,7 @@ TEST_F(DrawTest, AClippedLineIsTheVisiblePartOfTheWholeLine) {
         whole.insert(p);
       }
     }
-    ResetScreen();
+    ResetDrawing();
     SetViewPort(box.x1, box.y1, box.x2, box.y2, true);
     Line(c.x1 - box.x1, c.y1 - box.y1, c.x2 - box.x1, c.y2 - box.y1);
     EXPECT_EQ(Lit(), whole) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
@@ -183,7 +183,7 @@ TEST_F(DrawTest, LinesWithFarEndsAreCutAtTheScreen) {
                {-32768, 5, -1, 5},
                {700, 0, 32767, 479}};
   for (const Case& c : cases) {
-    ResetScreen();
+    ResetDrawing();
     Line(c.x1, c.y1, c.x2, c.y2);
     const Pixels lit = Lit();
     const double dx = c.x2 - c.x1, dy = c.y2 - c.y1;
@@ -200,7 +200,7 @@ TEST_F(DrawTest, LinesWithFarEndsAreCutAtTheScreen) {
     EXPECT_EQ(lit.empty(), offScreen) << c.x1 << "," << c.y1;
   }
   // The screen-crossing ones are whole across it.
-  ResetScreen();
+  ResetDrawing();
   Line(-32768, 100, 32767, 100);
   EXPECT_EQ(InkCount(), 640);
 }
@@ -265,7 +265,7 @@ TEST_F(DrawTest, EveryDrawingRecordsWhatItChanged) {
        {300, 190, 320, 230}},
   };
   for (const Case& c : cases) {
-    ResetScreen();
+    ResetDrawing();
     c.draw();
     const PixelRect changed = TakeDirtyRect();
     EXPECT_TRUE(SameRect(changed, c.changed))

@@ -8,9 +8,9 @@
 #include <deque>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/base/display.h"
+#include "platform/base/framebuffer.h"
+#include "platform/screen/graph.h"
 #include "tests/platform/screen_probe.h"
 
 class GraphOnlyDisplay final : public Display {

@@ -183,7 +183,7 @@ TEST_F(ViewPortTest, TakesABoxOnTheScreenAndHomesThePosition) {
 }
 
 TEST_F(ViewPortTest, CoordinatesAreRelativeAndClippedToIt) {
-  ResetScreen();
+  ResetDrawing();
   SetViewPort(100, 50, 103, 52, true);
   SetFillStyle(SolidFill, 9);
   Bar(-5, -5, 50, 50);  // covers the viewport and more
@@ -200,7 +200,7 @@ TEST_F(ViewPortTest, CoordinatesAreRelativeAndClippedToIt) {
 }
 
 TEST_F(ViewPortTest, WithoutClippingDrawsOutsideButStaysOnTheScreen) {
-  ResetScreen();
+  ResetDrawing();
   SetViewPort(600, 440, 610, 450, false);
   SetColor(2);
   Line(-10, 5, 100, 5);  // runs from inside the screen off its right edge

@@ -13,7 +13,7 @@ class TextTest : public GraphTest {
  protected:
   void SetUp() override {
     GraphTest::SetUp();
-    ResetScreen();
+    ResetDrawing();
   }
 };
 
@@ -93,7 +93,7 @@ TEST_F(TextTest, TextStandsWithItsTopLeftCornerAtThePoint) {
       {SmallFont, 4, "x", 2, 7},
   };
   for (const Case& c : cases) {
-    ResetScreen();
+    ResetDrawing();
     SetTextStyle(c.font, HorizDir, c.size);
     SetColor(11);
     const int x = 200, y = 300;
@@ -119,7 +119,7 @@ TEST_F(TextTest, BitmapGlyphsAreMagnifiedPixelByPixel) {
   SetColor(6);
   OutTextXY(0, 0, "A5");
   const std::vector<std::string> small = Region(0, 0, 15, 7);
-  ResetScreen();
+  ResetDrawing();
   SetColor(6);
   SetTextStyle(DefaultFont, HorizDir, 3);
   OutTextXY(0, 0, "A5");
@@ -135,11 +135,11 @@ TEST_F(TextTest, BitmapGlyphsAreMagnifiedPixelByPixel) {
 // pixels inside, none outside.
 TEST_F(TextTest, ClippingCutsCharactersPixelByPixel) {
   for (std::int16_t font : {DefaultFont, SmallFont}) {
-    ResetScreen();
+    ResetDrawing();
     SetTextStyle(font, HorizDir, font == SmallFont ? 4 : 2);
     OutTextXY(100, 100, "W8g");
     const auto whole = Snapshot();
-    ResetScreen();
+    ResetDrawing();
     SetTextStyle(font, HorizDir, font == SmallFont ? 4 : 2);
     SetViewPort(105, 103, 120, 108, true);
     OutTextXY(-5, -3, "W8g");
@@ -173,7 +173,7 @@ TEST_F(TextTest, LabelsOffTheScreenAreCutOff) {
   SetTextStyle(SmallFont, HorizDir, 4);
   OutTextXY(534, 249, "15.75");
   const auto whole = Snapshot();
-  ResetScreen();
+  ResetDrawing();
   SetTextStyle(SmallFont, HorizDir, 4);
   OutTextXY(634, 249, "15.75");   // the last tick's label runs off the right edge
   OutTextXY(300, -13, "-12.60");  // rows -13 to -6: wholly above the screen
@@ -184,7 +184,7 @@ TEST_F(TextTest, LabelsOffTheScreenAreCutOff) {
     }
   }
   EXPECT_GT(InkCount(), 0);
-  ResetScreen();
+  ResetDrawing();
   SetTextStyle(DefaultFont, HorizDir, 1);
   OutTextXY(-8, 0, "A");
   OutTextXY(0, 480, "A");

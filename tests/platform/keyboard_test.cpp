@@ -1,6 +1,6 @@
 // Keys, the pause and the time of day over the scripted keyboard and the
 // manual clock.
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 
 #include "tests/platform/console_fixture.h"
 

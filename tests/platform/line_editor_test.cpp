@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/keyboard.h"
+#include "numeric/run_error.h"
+#include "platform/console/cp866.h"
+#include "platform/console/keyboard.h"
 #include "tests/platform/console_fixture.h"
 
 namespace {
@@ -136,7 +137,7 @@ TEST_F(LineEditorTest, BreakWhileTypingEchoesCaretC) {
   display_.Break();
   display_.TypeLine("2");
   const ReadResult r = Read();
-  EXPECT_EQ(r.rc, kConsoleBreak);
+  EXPECT_EQ(r.rc, kBreak);
   EXPECT_EQ(display_.Text(), "0.0^C\r\n");
   EXPECT_TRUE(CellShows(3, 0, '^'));
   EXPECT_EQ(ConsoleRow(), 1);
@@ -146,7 +147,7 @@ TEST_F(LineEditorTest, BreakWhileTypingEchoesCaretC) {
 TEST_F(LineEditorTest, APendingBreakStopsTheReadBeforeAnyKey) {
   display_.TypeLine("1");
   RequestBreak();
-  EXPECT_EQ(Read().rc, kConsoleBreak);
+  EXPECT_EQ(Read().rc, kBreak);
   EXPECT_EQ(display_.Text(), "^C\r\n");
   EXPECT_EQ(display_.KeysLeft(), 2u);
 }
@@ -202,7 +203,7 @@ TEST_F(LineEditorTest, BreakDuringAPipedReadWins) {
   display_.AddLine("1");
   RequestBreak();
   const ReadResult r = Read();
-  EXPECT_EQ(r.rc, kConsoleBreak);
+  EXPECT_EQ(r.rc, kBreak);
   EXPECT_EQ(display_.Text(), "^C\r\n");
 }
 

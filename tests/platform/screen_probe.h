@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
+#include "platform/base/framebuffer.h"
+#include "platform/screen/graph.h"
 
 // Screen rows y1..y2 of columns x1..x2: '.' for colour 0, else the colour as
 // a hexadecimal digit.
@@ -48,7 +48,7 @@ inline std::unique_ptr<Framebuffer> Snapshot() { return std::make_unique<Framebu
 
 // Back to the start-up state on a black screen, nothing pending: full
 // viewport, solid fill and drawing colour 15, the default text style.
-inline void ResetScreen() {
+inline void ResetDrawing() {
   SetViewPort(0, 0, kScreenWidth - 1, kScreenHeight - 1, true);
   SetFillStyle(SolidFill, 0);
   Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);

@@ -1,6 +1,6 @@
 // The platform's settings from the environment, the choice of display and
 // the end of the platform's life.
-#include "platform/session.h"
+#include "platform/display/session.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,10 +10,12 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
-#include "platform/terminal_display.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/display/terminal_display.h"
+#include "platform/screen/graph.h"
+#include "platform/screen/screenshot.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The terminal display on real descriptors: lines from a pipe, text to a
 // pipe, keys from a pseudo-terminal in raw mode, and the terminal's mode
 // given back on every way out.
-#include "platform/terminal_display.h"
+#include "platform/display/terminal_display.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,9 +18,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/display.h"
+#include "numeric/run_error.h"
+#include "platform/base/display.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/console/cp866.h"
+#include "platform/console/line_editor.h"
 
 namespace {
 
@@ -103,10 +106,12 @@ TEST(TerminalDisplay, TextGoesOutAsUtf8AndAClosedPipeIsAnError) {
   EXPECT_EQ(ReadAll(fds[0]), "Допустимая погрешность: Runtime error 106 at 0001:0040.\r\n");
   close(fds[0]);
 
+  // The program ignores SIGPIPE from its start; the write then fails.
+  signal(SIGPIPE, SIG_IGN);
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
   TerminalDisplay orphan(-1, fds[1]);
-  EXPECT_EQ(orphan.WriteText("x", false), EPIPE);  // and no SIGPIPE ends the tests
+  EXPECT_EQ(orphan.WriteText("x", false), EPIPE);
   close(fds[1]);
 }
 
@@ -201,49 +206,6 @@ TEST_F(PseudoTerminal, EchoReachesTheTerminal) {
   EXPECT_EQ(std::string(out, static_cast<size_t>(n > 0 ? n : 0)), "П!");
 }
 
-// The mode is given back when the process leaves by exit or by a signal
-// that ends it; the process ends the way it would have.
-TEST_F(PseudoTerminal, TheModeIsGivenBackOnEveryWayOut) {
-  struct Case {
-    const char* name;
-    int signal;  // 0: exit(3)
-  };
-  for (const Case c : {Case{"exit", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP},
-                       Case{"SIGQUIT", SIGQUIT}}) {
-    int ready[2], go[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const rlimit noCore{0, 0};
-      setrlimit(RLIMIT_CORE, &noCore);
-      TerminalDisplay display(slave_, slave_);
-      display.KeyPressed();  // raw mode from here
-      char byte = 'r';
-      if (write(ready[1], &byte, 1) != 1) _exit(99);
-      if (read(go[0], &byte, 1) != 1) _exit(98);
-      if (c.signal == 0) std::exit(3);
-      raise(c.signal);
-      _exit(97);
-    }
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << c.name;
-    EXPECT_TRUE(IsRaw()) << c.name;
-    WriteAll(go[1], "g");
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
-    if (c.signal == 0) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.name;
-    } else {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name;
-    }
-    EXPECT_TRUE(IsOriginal()) << c.name;
-  }
-}
-
 // Ctrl-C with piped input arrives as SIGINT; the console read that waits
 // for a line returns and reports the break.
 TEST(TerminalDisplay, InterruptDuringAPipedReadIsABreak) {
@@ -255,7 +217,11 @@ TEST(TerminalDisplay, InterruptDuringAPipedReadIsABreak) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    signal(SIGINT, SIG_DFL);
+    // The program's own handler: the break flag, and no SA_RESTART.
+    struct sigaction action {};
+    action.sa_handler = [](int) { RequestBreak(); };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
     ResetConsole();
     TerminalDisplay display(input[0], output[1]);
     UseDisplay(&display);
@@ -273,7 +239,7 @@ TEST(TerminalDisplay, InterruptDuringAPipedReadIsABreak) {
   kill(child, SIGINT);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kConsoleBreak);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreak);
   EXPECT_EQ(ReadAll(output[0]), "^C\r\n");
   for (int fd : {input[0], input[1], output[0], ready[0], ready[1]}) close(fd);
 }

@@ -58,7 +58,7 @@ TEST_F(AxesTest, RunPictureMatchesItsScreenLayout) {
   const auto drawn = Snapshot();
 
   // The same picture from the screen places of the layout table.
-  ResetScreen();
+  ResetDrawing();
   Line(319, 0, 319, 478);
   Line(0, 239, 638, 239);
   SetTextStyle(SmallFont, HorizDir, 4);
@@ -140,7 +140,7 @@ TEST_F(AxesTest, SmallViewportTakesItsStepFromTheWidth) {
   constexpr std::string_view labels[] = {"-2.25", "-1.80", "-1.35", "-0.90", "-0.45",
                                          "0.45",  "0.90",  "1.35",  "1.80",  "2.25"};
   constexpr int ticks[] = {-45, -36, -27, -18, -9, 9, 18, 27, 36, 45};
-  ResetScreen();
+  ResetDrawing();
   PaintScreen(9);
   SetViewPort(100, 100, 199, 159, true);
   SetFillStyle(SolidFill, 0);

@@ -21,7 +21,7 @@ TEST_F(CurveTest, PixelUnitsAreTheNearestTo005) {
 }
 
 TEST_F(CurveTest, TracesThreeHundredVerticesOverTheRightHalf) {
-  ResetScreen();
+  ResetDrawing();
   PlotCurve();
 
   // Every vertex is lit: frame column i at the height F(i * 0.05) / 0.05.
@@ -48,13 +48,13 @@ TEST_F(CurveTest, TracesThreeHundredVerticesOverTheRightHalf) {
 
 TEST_F(CurveTest, MarksTheMinimumOfTheTypicalRun) {
   const extended xmin = GoldenSection(1, 10, 0.002L, F);
-  ResetScreen();
+  ResetDrawing();
   MarkMinimum(xmin, 0.002L);
   const auto drawn = Snapshot();
 
   // Column 71 (screen 390): the abscissa 10 pixels above the axis, the value
   // 5 pixels below the point at height -72, and the line between.
-  ResetScreen();
+  ResetDrawing();
   OutTextXY(390, 229, "3.532");
   OutTextXY(390, 316, "-3.582");
   Line(390, 239, 390, 311);
@@ -83,11 +83,11 @@ TEST_F(CurveTest, MarkersOffTheCurveAreCutByTheScreen) {
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetScreen();
+    ResetDrawing();
     MarkMinimum(c.x, 0.002L);
     const auto drawn = Snapshot();
 
-    ResetScreen();
+    ResetDrawing();
     OutTextXY(c.column, 229, c.abscissa);
     if (c.value != nullptr) OutTextXY(c.column, c.valueRow, c.value);
     Line(c.column, c.lineTop, c.column, c.lineBottom);
@@ -97,17 +97,17 @@ TEST_F(CurveTest, MarkersOffTheCurveAreCutByTheScreen) {
 
 TEST_F(CurveTest, MarkerBeyondTheRightEdgeDrawsNothing) {
   // The minimum of the run on [10, 20]: column 400, screen column 719.
-  ResetScreen();
+  ResetDrawing();
   MarkMinimum(GoldenSection(10, 20, 0.002L, F), 0.002L);
   EXPECT_TRUE(InkBox(0, 0, 639, 479).Empty());
 }
 
 TEST_F(CurveTest, WholeNumbersWhenEpsAsksForNoDecimals) {
-  ResetScreen();
+  ResetDrawing();
   MarkMinimum(3.936L, 1.0L);
   const auto drawn = Snapshot();
 
-  ResetScreen();
+  ResetDrawing();
   const int height = static_cast<int>(std::lround(F(3.936L) / 0.05L));  // -69
   OutTextXY(398, 229, "4");
   OutTextXY(398, 239 - height + 5, "-3");
@@ -125,7 +125,7 @@ TEST_F(CurveTest, CoordinatesBeyond32BitsStopTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetScreen();
+    ResetDrawing();
     try {
       MarkMinimum(c.x, 0.002L);
       ADD_FAILURE() << "no stop";

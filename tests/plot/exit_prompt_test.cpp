@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "numeric/run_error.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "plot/random.h"
 #include "tests/plot/screen_fixture.h"
 
@@ -66,7 +66,7 @@ class PauseRecorder final : public Display {
 TEST_F(ExitPromptTest, RedrawsEvery200MsInTheGeneratorsColours) {
   PauseRecorder recorder(display_);
   UseDisplay(&recorder);
-  ResetScreen();
+  ResetDrawing();
   SetRandomSeed(0x12345678);
   display_.Pause(1000);
   display_.Key('q');
@@ -99,7 +99,7 @@ TEST_F(ExitPromptTest, RedrawsEvery200MsInTheGeneratorsColours) {
 }
 
 TEST_F(ExitPromptTest, KeyTypedAheadIsReadBeforeAnythingIsDrawn) {
-  ResetScreen();
+  ResetDrawing();
   display_.Key('k');
   EXPECT_EQ(BlinkUntilKey(0, 460, kText), 'k');
   EXPECT_EQ(display_.ElapsedMilliseconds(), 0u);
@@ -136,7 +136,7 @@ TEST_F(ExitPromptTest, BoxOffTheScreenKeepsTheViewportInForce) {
     SCOPED_TRACE(x);
     OffscreenDisplay display;
     UseDisplay(&display);
-    ResetScreen();
+    ResetDrawing();
     display.Pause(200);
     display.Key(' ');
     BlinkUntilKey(x, 460, kText);

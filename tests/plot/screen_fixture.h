@@ -9,11 +9,12 @@
 #include <set>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
+#include "platform/base/display.h"
+#include "platform/base/framebuffer.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/graph.h"
 #include "tests/platform/screen_probe.h"
 
 class ScreenTest : public ::testing::Test {

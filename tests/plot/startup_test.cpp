@@ -5,9 +5,10 @@
 #include <string>
 
 #include "numeric/run_error.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/graph.h"
 #include "plot/random.h"
 
 namespace {
@@ -20,7 +21,7 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     UseDisplay(&display_);
     ResetConsole();
-    DriverPath.Assign("e:\\zr\\bgi");
+    ResetPlot();
   }
   void TearDown() override {
     if (GraphicsOn()) CloseGraph();

@@ -6,12 +6,17 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
+#include "numeric/run_error.h"
+#include "platform/base/framebuffer.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/graph.h"
 #include "run/program.h"
 #include "tests/support/child.h"
 #include "tests/support/scratch.h"
@@ -155,7 +160,7 @@ TEST_F(BinaryRun, ScreenshotHoldsTheWholePicture) {
   UseDisplay(&display);
   fs::path old = fs::current_path();
   fs::current_path(scratch_.Path());
-  ASSERT_EQ(RunProgram(), 0);
+  ASSERT_EQ(RunProgram().exitCode, 0);
   fs::current_path(old);
   UseDisplay(nullptr);
 
@@ -194,6 +199,33 @@ TEST_F(BinaryRun, CommandLine) {
   EXPECT_TRUE(wrong.out.empty());
   EXPECT_NE(wrong.err.find("--frobnicate"), std::string::npos);
   EXPECT_FALSE(LogExists());
+}
+
+// Every code the program can end with is listed by --help and in the
+// README's table of exit codes, and nothing else is.
+TEST_F(BinaryRun, EveryExitCodeIsDocumented) {
+  const std::string help = Run("", {"--help"}).out;
+  std::ifstream readmeFile(QUORVAN_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readmeFile) << "README.md not found";
+  const std::string readme((std::istreambuf_iterator<char>(readmeFile)),
+                           std::istreambuf_iterator<char>());
+  const std::size_t from = readme.find("| code | meaning |");
+  ASSERT_NE(from, std::string::npos);
+  const std::string table = readme.substr(from, readme.find("\n\n", from) - from);
+  std::set<int> inReadme;
+  const std::regex row(R"(\n\| (\d+) \| )");
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), row);
+       it != std::sregex_iterator(); ++it) {
+    inReadme.insert(std::stoi((*it)[1]));
+  }
+  std::set<int> expected{0, 2};  // a complete run; a bad command line or setting
+  for (const RunErrorInfo& error : kRunErrors) {
+    expected.insert(error.code);
+    const std::string line = "  " + std::to_string(error.code) + "  " + error.meaning + "\n";
+    EXPECT_NE(help.find(line), std::string::npos) << "--help lacks " << line;
+  }
+  expected.erase(0);  // the README says it in words
+  EXPECT_EQ(inReadme, expected);
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/fonts.h"
-#include "platform/graph.h"
-#include "platform/offscreen_display.h"
+#include "numeric/run_error.h"
+#include "platform/console/console.h"
+#include "platform/display/offscreen_display.h"
+#include "platform/screen/fonts.h"
+#include "platform/screen/graph.h"
 #include "tests/support/scratch.h"
 #include "tests/support/texts.h"
 
@@ -37,7 +38,7 @@ class ProgramRun : public ::testing::Test {
   // Answers as whole lines, as from a pipe.
   int RunWithLines(std::vector<std::string> lines) {
     for (const auto& line : lines) display_.AddLine(line);
-    return RunProgram();
+    return RunProgram().exitCode;
   }
 
   std::string Log() const { return ReadFile(scratch_.Log()); }
@@ -104,7 +105,7 @@ TEST_F(ProgramRun, TypedDialogStandsInTheTopLeftCells) {
   display_.TypeLine("0.002");
   display_.TypeLine("1 10");
   display_.Key(' ');  // the key for the exit prompt
-  ASSERT_EQ(RunProgram(), 0);
+  ASSERT_EQ(RunProgram().exitCode, 0);
   const std::vector<std::string> rows = {
       Cp866("Поиск минимума функции"),
       "f(x) = (27 - 18*x + 2*x*x)*Exp(-x/3)",
@@ -171,7 +172,7 @@ TEST_F(ProgramRun, MalformedAnswerKeepsTheLinesBeforeIt) {
 TEST_F(ProgramRun, CtrlBreakAtThePromptEndsWith255AndNoReport) {
   display_.Type("0.0");
   display_.Break();
-  EXPECT_EQ(RunProgram(), kConsoleBreak);
+  EXPECT_EQ(RunProgram().exitCode, kBreak);
   EXPECT_TRUE(display_.Reports().empty());
   const std::string& text = display_.Text();
   EXPECT_EQ(text.substr(text.size() - 4), "^C\r\n");
@@ -190,7 +191,7 @@ TEST_F(ProgramRun, EveryToleranceEnds) {
 
 TEST_F(ProgramRun, EndOfInputAnswersZero) {
   // Nothing typed at all: the answers read as 0, and the run still ends.
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(RunProgram().exitCode, 0);
   const std::string& text = display_.Text();
   const std::string result = "F(0.000000000000000000) = 27.000000000000000000\r\n";
   ASSERT_GE(text.size(), result.size());

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "platform/base/framebuffer.h"
 
 class PictureTerminal {
  public:

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "platform/window_x11.h"
+#include "window/window_x11.h"
 
 namespace {
 

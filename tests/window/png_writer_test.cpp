@@ -1,5 +1,5 @@
 // The screenshot PNG read back with libpng, and the names that overwrite nothing.
-#include "platform/png_writer.h"
+#include "platform/screen/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

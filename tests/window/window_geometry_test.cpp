@@ -1,5 +1,5 @@
 // The window's scale, letterbox and point mapping, on a table of sizes.
-#include "platform/window_geometry.h"
+#include "window/window_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The window's key presses and typed text as the program's keys.
-#include "platform/window_keys.h"
+#include "window/window_keys.h"
 
 #include <gtest/gtest.h>
 

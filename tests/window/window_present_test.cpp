@@ -1,5 +1,5 @@
 // Painting the screen into surfaces of each pixel size, every pixel checked.
-#include "platform/window_present.h"
+#include "window/window_present.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,50 @@
+// The console: the screen-and-keyboard unit's text device.
+//
+// Text is code page 866 bytes written at the cursor.  In text mode it goes to
+// the terminal; while graphics is on and DirectVideo is false each character
+// is painted into an 8 x 16 cell of the graphics screen (80 columns, 25 rows,
+// glyph in colour 7 on black), and the terminal display keeps a copy on
+// standard output.  CR, LF, BS, wrap after column 79 and scrolling on the
+// 25th row work as on the old teletype.
+//
+// Every console statement returns an I/O result: 0, kBreak after
+// Ctrl-Break (the console has already written "^C" and a line end), or a
+// run-time error code.  Reading lines is the line editor's (line_editor.h).
+//
+//   int rc = ConsoleWrite("text\r\n");
+#pragma once
+
+#include <string_view>
+
+#include "platform/base/break_flag.h"
+constexpr int kConsoleColumns = 80;
+constexpr int kConsoleRows = 25;
+constexpr int kMaxLineLength = 126;  // the line editor keeps at most this many
+
+int ConsoleWrite(std::string_view cp866);
+
+// Cursor cell, 0-based.
+int ConsoleColumn();
+int ConsoleRow();
+// Cursor to the top-left cell: graphics mode has just started (InitGraph).
+void ConsoleHome();
+// The teletype's start-up state: cursor home, DirectVideo on.  It also asks
+// the screen to home the cursor whenever graphics mode starts.  Part of
+// ResetConsole (console_reset.h).
+void ResetTeletype();
+
+// False routes console text through the character services, so it shows on
+// the graphics screen.
+void SetDirectVideo(bool on);
+bool DirectVideo();
+
+// The stop's report line (CR LF is added when it lacks one): painted like
+// console text when graphics is on, and written once to standard output
+// (also in graphics mode).
+void WriteStopReport(std::string_view cp866Line);
+
+// A Ctrl-Break seen outside a console statement (a window closed, SIGINT)
+// waits in the break flag (break_flag.h) for the next console statement or
+// key wait.  Then it is seen: "^C" and CR LF at the cursor, and no longer
+// pending.
+void EchoBreak();

@@ -1,0 +1,144 @@
+#include "platform/display/session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/console/keyboard.h"
+#include "platform/display/terminal_display.h"
+#include "platform/screen/graph.h"
+#include "platform/screen/screenshot.h"
+#ifdef QUORVAN_HAVE_WINDOW
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#endif
+
+namespace {
+
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool EndsWithPng(std::string_view path) {
+  constexpr std::string_view kPng = ".png";
+  if (path.size() <= kPng.size()) return false;
+  const std::string_view tail = path.substr(path.size() - kPng.size());
+  for (std::size_t i = 0; i < kPng.size(); ++i) {
+    if ((tail[i] | 0x20) != kPng[i]) return false;
+  }
+  return path[path.size() - kPng.size() - 1] != '/';
+}
+
+// A window that can't be had: the terminal, whose graphics start-up fails
+// the way a missing adapter does, so the run's own start-up loop reports it.
+std::unique_ptr<Display> NoWindow(const std::string& why) {
+  std::fprintf(stderr, "quorvan: no window: %s\n", why.c_str());
+  return std::make_unique<TerminalDisplay>(0, 1, grNotDetected);
+}
+
+#ifdef QUORVAN_HAVE_WINDOW
+// The window display lives in quorvan-window.so beside the program, loaded
+// only here: SDL and its libraries cost every terminal run several
+// milliseconds of start-up otherwise.  The module is never unloaded, since
+// the display's code lives in it.
+std::unique_ptr<Display> LoadWindowDisplay(std::string& why) {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    why = "cannot find the program's own directory";
+    return nullptr;
+  }
+  std::string path(self, static_cast<std::size_t>(n));
+  path = path.substr(0, path.rfind('/') + 1) + "quorvan-window.so";
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    why = dlerror();
+    return nullptr;
+  }
+  using Maker = Display* (*)(std::string*);
+  auto make = reinterpret_cast<Maker>(dlsym(module, "QuorvanMakeWindowDisplay"));
+  if (make == nullptr) {
+    why = "the window module has no entry";
+    return nullptr;
+  }
+  return std::unique_ptr<Display>(make(&why));
+}
+#endif
+
+}  // namespace
+
+bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
+  options = PlatformOptions{};
+  const std::string_view display = Variable("QUORVAN_DISPLAY");
+  if (display == "window") {
+    options.display = PlatformOptions::DisplayKind::kWindow;
+  } else if (display == "terminal") {
+    options.display = PlatformOptions::DisplayKind::kTerminal;
+  } else if (display == "sixel") {
+    options.display = PlatformOptions::DisplayKind::kSixel;
+  } else if (display == "kitty") {
+    options.display = PlatformOptions::DisplayKind::kKitty;
+  } else if (!display.empty()) {
+    error = "QUORVAN_DISPLAY is \"" + std::string(display) +
+            "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\" or empty";
+    return false;
+  }
+  const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");
+  if (!screenshot.empty()) {
+    if (!EndsWithPng(screenshot)) {
+      error = "QUORVAN_SCREENSHOT is \"" + std::string(screenshot) +
+              "\"; it must name a file ending in .png";
+      return false;
+    }
+    options.screenshotPath = screenshot;
+  }
+  return true;
+}
+
+std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
+  using Kind = PlatformOptions::DisplayKind;
+  if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
+  if (options.display == Kind::kSixel || options.display == Kind::kKitty) {
+    const TerminalPictures forced =
+        options.display == Kind::kSixel ? TerminalPictures::kSixel : TerminalPictures::kKitty;
+    return std::make_unique<TerminalDisplay>(0, 1, grOk, forced);
+  }
+  // Without a window, the terminal shows the screen where it can.
+  const auto terminal = [] {
+    return std::make_unique<TerminalDisplay>(0, 1, grOk, TerminalPictures::kAsk);
+  };
+#ifdef QUORVAN_HAVE_WINDOW
+  // With no desktop to show it on, don't even try (and don't load SDL).
+  if (options.display == Kind::kAuto && Variable("DISPLAY").empty() &&
+      Variable("WAYLAND_DISPLAY").empty()) {
+    return terminal();
+  }
+  std::string why;
+  if (std::unique_ptr<Display> window = LoadWindowDisplay(why)) return window;
+  if (options.display == Kind::kWindow) return NoWindow(why);
+#else
+  if (options.display == Kind::kWindow) return NoWindow("this build has no window display");
+#endif
+  return terminal();
+}
+
+std::unique_ptr<Display> StartPlatform(const PlatformOptions& options) {
+  std::unique_ptr<Display> display = MakeDisplay(options);
+  UseDisplay(display.get());
+  SetScreenshotPath(options.screenshotPath);
+  return display;
+}
+
+void FinishPlatform(RunEnd end) {
+  if (end != RunEnd::kComplete && GraphicsOn()) {
+    PresentScreen();
+    WriteScreenshotIfAsked();
+    if (end == RunEnd::kStopped) CurrentDisplay().HoldAfterStop();
+  }
+  CurrentDisplay().Shutdown();
+  SetScreenshotPath("");
+  UseDisplay(nullptr);
+}

@@ -1,0 +1,44 @@
+// Start and end of the platform's life in a process: which display, the
+// screenshot, and how the display is left at the end.
+//
+//   PlatformOptions options;                 // from the environment, in main
+//   if (!ReadPlatformOptions(options, error)) ...
+//   std::unique_ptr<Display> display = StartPlatform(options);
+//   ... run ...
+//   FinishPlatform(RunEnd::kStopped);        // display shut down, settings forgotten
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/display.h"
+
+struct PlatformOptions {
+  enum class DisplayKind { kAuto, kWindow, kTerminal, kSixel, kKitty } display = DisplayKind::kAuto;
+  std::string screenshotPath;  // empty: no screenshot
+};
+
+// Reads QUORVAN_DISPLAY and QUORVAN_SCREENSHOT.  Returns false and says why
+// in error for a value it does not know.
+bool ReadPlatformOptions(PlatformOptions& options, std::string& error);
+
+// The window when it was asked for or (kAuto) when one can be opened, else
+// the terminal.  The window is opened later, by InitGraph.
+std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options);
+
+// MakeDisplay, then the display in use and the screenshot asked for
+// (written when graphics mode ends and when a run stops in graphics mode).
+std::unique_ptr<Display> StartPlatform(const PlatformOptions& options);
+
+// How the run ended.
+enum class RunEnd {
+  kComplete,  // graphics mode already ended, with its screenshot
+  kStopped,   // a run-time error: its report is on the screen
+  kBreak,     // Ctrl-Break or the window closed: the person is leaving
+};
+
+// The run is over.  After a stop or a break in graphics mode the screenshot
+// is written; after a stop the display also holds the report until
+// dismissed.  Then the display shuts down (terminal restored, window
+// closed), and no display or screenshot is in use any more.
+void FinishPlatform(RunEnd end);

@@ -1,0 +1,98 @@
+// TerminalDisplay: standard input and output.  The graphics screen is kept
+// off screen; console text and the stop's report are written to standard
+// output as UTF-8, in both modes.
+//
+// Input from a pipe or file comes as whole lines (TakesLines), read as
+// UTF-8.  Input from a terminal is read key by key in raw mode, set up at
+// the first key wait and given back by Shutdown; the program's signal
+// handlers and exit give it back too, through RestoreTerminal.  The display
+// itself changes no process-wide state: SIGINT (the break) and SIGPIPE
+// (ignored) are the program's, set once at its start.  Typed UTF-8 becomes code page 866 ('?' for
+// what it lacks); Ctrl-C is Ctrl-Break; the terminal's erase key is
+// Backspace; Enter is 13; escape sequences become extended keys with their
+// classic second codes (Del 83, arrows 72/80/75/77, Home 71, End 79, F1-F10
+// 59-68...); an unknown sequence is an extended key with code 0; a lone Esc
+// is 27.
+//
+// Where the terminal shows pictures (sixel, kitty) and both standard input
+// and output are that terminal, the screen is shown instead while graphics
+// mode is on (terminal_display_picture.cpp), and the console's text is
+// not written a second time.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/base/display.h"
+#include "platform/display/terminal_picture.h"
+#include "platform/screen/graph_types.h"
+
+// Pictures of the screen: never, where the terminal says it can, or by one
+// protocol without asking.
+enum class TerminalPictures { kNever, kAsk, kSixel, kKitty };
+
+// Gives the terminal its own mode back if raw mode is on.  Safe in a signal
+// handler.
+void RestoreTerminal();
+
+class TerminalDisplay final : public Display {
+ public:
+  // graphicsResult is what OpenGraphics answers: grNotDetected makes a
+  // terminal that stands in for a window which could not be made.
+  explicit TerminalDisplay(int inputFd = 0, int outputFd = 1, int graphicsResult = grOk,
+                           TerminalPictures pictures = TerminalPictures::kNever);
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  int WriteText(std::string_view cp866, bool inGraphics) override;
+  void WriteReport(std::string_view cp866) override;
+  int OpenGraphics() override;
+  void CloseGraphics() override { EndPictures(); }
+  void Present(const Framebuffer& screen, const PixelRect& dirty) override;
+  bool TakesLines() override { return !IsTerminal(); }
+  bool ReadLine(char* buffer, int capacity, int& length) override;
+  bool KeyPressed() override;
+  KeyEvent ReadKey() override;
+  void Delay(unsigned milliseconds) override;
+  TimeOfDay Now() override;
+  void ShowKeyPrompt(std::string_view cp866) override;
+  void Shutdown() override;
+
+ private:
+  // NextByte's answers besides a byte.
+  static constexpr int kTimedOut = -1;
+  static constexpr int kInputEnded = -2;
+  static constexpr int kInterrupted = -3;  // Ctrl-Break while waiting
+  // The bytes of one key arrive together; a lone Esc is told from the start
+  // of a sequence by the pause after it.
+  static constexpr int kSequenceTimeoutMs = 50;
+  class SequenceBytes;
+
+  bool IsTerminal();
+  void EnterRawMode();
+  int WriteAll(std::string_view bytes);
+  int NextByte(int timeoutMs);  // timeoutMs < 0: wait as long as it takes
+  // terminal_display_picture.cpp
+  void StartPictures();
+  void RedrawIfResized();
+  void EndPictures();
+  void KeepTyped(const std::string& bytes);
+
+  int in_;
+  int out_;
+  int graphicsResult_;
+  int terminal_ = -1;  // unknown until asked
+  bool rawTried_ = false;
+  int eraseChar_ = 127;
+
+  unsigned char buffer_[4096];
+  int pos_ = 0;
+  int end_ = 0;
+  bool ended_ = false;
+  int pushedBack_ = -1;
+
+  TerminalPictures pictures_;
+  bool picturesAsked_ = false;
+  std::optional<TerminalPicture> picture_;  // while it is shown
+};

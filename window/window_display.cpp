@@ -1,0 +1,346 @@
+// The window display: the screen in an SDL2 window, scaled by a whole factor,
+// and the window's keys.  Text mode is the terminal the program started from,
+// read and written by a TerminalDisplay like any terminal run (lines from a
+// pipe, the line editor's keys from a terminal).
+//
+// The screen is painted by the program itself into the window's own surface
+// (no renderer: under software GL a renderer's full present costs far more
+// than the few changed pixels), only where it changed, and at most once a
+// frame; a present that comes sooner is done at the next wait.
+#include "window/window_display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/base/break_flag.h"
+#include "platform/display/terminal_display.h"
+#include "platform/screen/graph_types.h"
+#include "platform/screen/png_writer.h"
+#include "window/window_geometry.h"
+#include "window/window_keys.h"
+#include "window/window_present.h"
+#include "window/window_x11.h"
+
+namespace {
+
+constexpr std::uint64_t kFrameMs = 16;
+constexpr std::uint64_t kForever = UINT64_MAX;
+constexpr std::uint64_t kBreakCheckMs = 250;
+constexpr std::uint64_t kHoldSettleMs = 500;
+
+// Keys typed ahead, oldest first; when full, further keys are lost.
+class KeyQueue {
+ public:
+  bool Empty() const { return count_ == 0; }
+  void Clear() { count_ = 0; }
+  void Push(const KeyEvent& key) {
+    if (count_ == kCapacity) return;
+    keys_[(first_ + count_++) % kCapacity] = key;
+  }
+  bool LastIsBreak() const {
+    return count_ > 0 && keys_[(first_ + count_ - 1) % kCapacity].kind == KeyEvent::kBreak;
+  }
+  KeyEvent Pop() {
+    KeyEvent key = keys_[first_];
+    first_ = (first_ + 1) % kCapacity;
+    --count_;
+    return key;
+  }
+
+ private:
+  static constexpr int kCapacity = 128;
+  KeyEvent keys_[kCapacity];
+  int first_ = 0, count_ = 0;
+};
+
+class WindowDisplay final : public Display {
+ public:
+  ~WindowDisplay() override { Shutdown(); }
+
+  int WriteText(std::string_view cp866, bool inGraphics) override {
+    return inGraphics ? 0 : text_.WriteText(cp866, inGraphics);
+  }
+  void WriteReport(std::string_view cp866) override { text_.WriteReport(cp866); }
+
+  int OpenGraphics() override;
+  void CloseGraphics() override;
+  void Present(const Framebuffer& screen, const PixelRect& dirty) override;
+
+  // Without a window the keys are the terminal's.
+  bool TakesLines() override { return window_ == nullptr && text_.TakesLines(); }
+  bool ReadLine(char* buffer, int capacity, int& length) override {
+    return text_.ReadLine(buffer, capacity, length);
+  }
+  bool KeyPressed() override;
+  KeyEvent ReadKey() override;
+  void Delay(unsigned milliseconds) override;
+  TimeOfDay Now() override;
+  void HoldAfterStop() override;
+  void Shutdown() override;
+
+ private:
+  void HandleEvent(const SDL_Event& event);
+  void HandleKeyDown(const SDL_Keysym& keysym);
+  void PushBreak();
+  void SaveScreenshot();
+  void ToggleFullscreen();
+  bool HasPending() const { return window_ != nullptr && (fullRedraw_ || !pending_.Empty()); }
+  void PresentIfDue(std::uint64_t now) {
+    if (HasPending() && now >= lastPresent_ + kFrameMs) PresentNow(now);
+  }
+  void PresentNow(std::uint64_t now);
+  void Wait(std::uint64_t deadline, bool untilKey);
+
+  TerminalDisplay text_;  // standard input and output, for text mode
+  bool sdlUp_ = true;
+  SDL_Window* window_ = nullptr;
+  bool closeRequested_ = false;
+  KeyQueue keys_;
+
+  const Framebuffer* screen_ = nullptr;  // the program's one screen, once presented
+  PixelRect pending_;                    // changed, not yet shown
+  bool fullRedraw_ = true;               // the whole surface must be painted
+  std::uint64_t lastPresent_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the surface geometry_ and colours_ are for
+  WindowGeometry geometry_;
+  std::uint32_t colours_[16] = {};
+};
+
+int WindowDisplay::OpenGraphics() {
+  if (window_ != nullptr) return 0;
+  // 640 x 480 times the largest whole factor that the usable desktop holds.
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kScreenWidth, kScreenHeight};
+  const int scale = FitScale(usable.w, usable.h);
+  window_ = SDL_CreateWindow("quorvan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale, kScreenHeight * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    std::fprintf(stderr, "quorvan: no window: %s\n", SDL_GetError());
+    return grNotDetected;
+  }
+  SDL_StartTextInput();
+  surface_ = nullptr;
+  fullRedraw_ = true;
+  PresentNow(SDL_GetTicks64());
+  return 0;
+}
+
+void WindowDisplay::CloseGraphics() {
+  if (window_ == nullptr) return;
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  surface_ = nullptr;
+  pending_ = PixelRect();
+  keys_.Clear();  // keys of the window stay with it
+}
+
+void WindowDisplay::Present(const Framebuffer& screen, const PixelRect& dirty) {
+  screen_ = &screen;
+  if (window_ == nullptr) return;
+  pending_.Include(dirty);
+  PresentIfDue(SDL_GetTicks64());
+}
+
+void WindowDisplay::PresentNow(std::uint64_t now) {
+  lastPresent_ = now;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) {
+    // Nothing to paint on (a minimised window, say); the next expose repaints.
+    pending_ = PixelRect();
+    fullRedraw_ = false;
+    return;
+  }
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (surface != surface_ || surface->w != geometry_.drawableWidth ||
+      surface->h != geometry_.drawableHeight || width != geometry_.windowWidth ||
+      height != geometry_.windowHeight) {
+    surface_ = surface;
+    geometry_ = FitScreen(surface->w, surface->h, width, height);
+    MapPalette(surface->format, colours_);
+    fullRedraw_ = true;
+  }
+  const PixelRect whole{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+  if (fullRedraw_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (screen_ != nullptr) PaintScreen(*screen_, geometry_, colours_, surface, whole);
+    SDL_UpdateWindowSurface(window_);
+  } else if (screen_ != nullptr) {
+    PixelRect r = PaintScreen(*screen_, geometry_, colours_, surface, pending_);
+    if (!r.Empty()) {
+      SDL_Rect rect{r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+      SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+  }
+  pending_ = PixelRect();
+  fullRedraw_ = false;
+}
+
+void WindowDisplay::PushBreak() {
+  RequestBreak();
+  if (!keys_.LastIsBreak()) keys_.Push({KeyEvent::kBreak, 0});
+}
+
+void WindowDisplay::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:  // the last window closed
+      closeRequested_ = true;
+      PushBreak();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closeRequested_ = true;
+          PushBreak();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          fullRedraw_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key.keysym);
+      break;
+    case SDL_TEXTINPUT: {
+      KeyEvent typed[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+      int count = TranslateText(event.text.text, typed, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+      for (int i = 0; i < count; ++i) keys_.Push(typed[i]);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowDisplay::HandleKeyDown(const SDL_Keysym& keysym) {
+  WindowKey key = TranslateKeyDown(keysym);
+  switch (key.action) {
+    case WindowKey::kKey:
+      if (key.key.kind == KeyEvent::kBreak) {
+        PushBreak();
+      } else {
+        keys_.Push(key.key);
+      }
+      break;
+    case WindowKey::kToggleFullscreen:
+      ToggleFullscreen();
+      break;
+    case WindowKey::kScreenshot:
+      SaveScreenshot();
+      break;
+    case WindowKey::kNone:
+      break;
+  }
+}
+
+void WindowDisplay::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fullRedraw_ = true;
+}
+
+void WindowDisplay::SaveScreenshot() {
+  if (screen_ == nullptr) return;
+  std::string name = ReserveScreenshotName("");
+  if (name.empty() || !WritePng(*screen_, name)) {
+    std::fprintf(stderr, "quorvan: could not save a screenshot in the current directory\n");
+  }
+}
+
+// Handles the window's events until the deadline, or (untilKey) until a key
+// waits, showing pending changes when their frame is due.  Sleeps in
+// SDL_WaitEventTimeout between events.
+void WindowDisplay::Wait(std::uint64_t deadline, bool untilKey) {
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    const std::uint64_t now = SDL_GetTicks64();
+    PresentIfDue(now);
+    // A Ctrl-C of the terminal (SIGINT) comes as a pending break, not an event.
+    if (untilKey && keys_.Empty() && BreakPending()) keys_.Push({KeyEvent::kBreak, 0});
+    if (untilKey ? !keys_.Empty() : now >= deadline) return;
+    // A key wait wakes now and then to notice that break; no other polling.
+    std::uint64_t wake = untilKey ? now + kBreakCheckMs : deadline;
+    if (HasPending()) wake = std::min(wake, lastPresent_ + kFrameMs);
+    const int timeout = static_cast<int>(std::min<std::uint64_t>(wake - now, INT_MAX));
+    if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
+  }
+}
+
+bool WindowDisplay::KeyPressed() {
+  if (window_ == nullptr) return text_.KeyPressed();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  PresentIfDue(SDL_GetTicks64());
+  return !keys_.Empty();
+}
+
+KeyEvent WindowDisplay::ReadKey() {
+  if (window_ == nullptr && keys_.Empty()) return text_.ReadKey();
+  Wait(kForever, true);
+  return keys_.Pop();
+}
+
+void WindowDisplay::Delay(unsigned milliseconds) { Wait(SDL_GetTicks64() + milliseconds, false); }
+
+TimeOfDay WindowDisplay::Now() { return SystemTimeOfDay(); }
+
+void WindowDisplay::HoldAfterStop() {
+  if (window_ == nullptr) return;
+  fullRedraw_ = true;  // the report may not have been presented yet
+  // Keys typed ahead of the stop, or right after it, must not dismiss the
+  // report unseen; closing the window always does.
+  const std::uint64_t settled = SDL_GetTicks64() + kHoldSettleMs;
+  for (;;) {
+    if (closeRequested_) return;
+    Wait(kForever, true);
+    const KeyEvent key = keys_.Pop();
+    if (key.kind == KeyEvent::kBreak || SDL_GetTicks64() >= settled) return;
+  }
+}
+
+void WindowDisplay::Shutdown() {
+  CloseGraphics();
+  text_.Shutdown();
+  if (sdlUp_) SDL_Quit();
+  sdlUp_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
+  // The window's own surface, never a GL texture: see the top of this file.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT is the program's Ctrl-Break already, and SIGTERM should end it.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  TolerateEventsToGoneWindows();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  // With no desktop SDL falls back to drivers that show nobody anything; a
+  // window there would wait for keys that can never come.  They count only
+  // when asked for by name (SDL_VIDEODRIVER), as the benchmarks do.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    why = "no display to show a window on";
+    SDL_Quit();
+    return nullptr;
+  }
+  return std::make_unique<WindowDisplay>();
+}
