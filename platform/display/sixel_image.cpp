@@ -66,10 +66,12 @@ std::string SixelImage(const std::uint8_t* indices, int width, int height) {
       if (last[c] < 0) continue;
       if (!first) out += '$';
       first = false;
-      out += '#';
-      AppendNumber(out, c);
+      // A colour is defined where first used; a definition does not select
+      // it everywhere (xterm), so it is selected after.
       if (!defined[c]) {
         defined[c] = true;
+        out += '#';
+        AppendNumber(out, c);
         out += ";2;";
         AppendNumber(out, Percent(kPalette[c].r));
         out += ';';
@@ -77,6 +79,8 @@ std::string SixelImage(const std::uint8_t* indices, int width, int height) {
         out += ';';
         AppendNumber(out, Percent(kPalette[c].b));
       }
+      out += '#';
+      AppendNumber(out, c);
       char run = static_cast<char>(63 + at(c, 0));
       int count = 0;
       for (int x = 0; x <= last[c]; ++x) {
