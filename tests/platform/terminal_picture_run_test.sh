@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# The program in a real xterm with sixel graphics (-ti vt340), on its own X
-# server (Xvfb), typed at with xdotool; the grab of the xterm window must
-# hold the screen, pixel for pixel, as the off-screen run of the same
-# answers draws it:
-#   ask    the terminal is asked (QUORVAN_DISPLAY unset, no desktop for the
-#          program) and answers sixel; 120 x 45 cells of 6 x 13: scale 1;
-#   sixel  QUORVAN_DISPLAY=sixel in a terminal of 215 x 76 cells: scale 2.
+# The program in a real terminal that shows pictures, on its own X server
+# (Xvfb), typed at with xdotool; the grab of the terminal's window must hold
+# the screen, pixel for pixel, as the off-screen run of the same answers
+# draws it:
+#   xterm_ask    xterm with sixel graphics (-ti vt340), asked (QUORVAN_DISPLAY
+#                unset, no desktop for the program): it answers sixel;
+#                120 x 45 cells of 6 x 13, scale 1;
+#   xterm_sixel  QUORVAN_DISPLAY=sixel in an xterm of 215 x 76 cells: scale 2;
+#   kitty_ask    kitty (OpenGL by Mesa's software renderer), asked: it
+#                answers the graphics query; 1000 x 800 pixels, scale 1.
 # Each: the screen at the blinking exit prompt; then Ctrl-C: exit code 255,
-# the last picture stays (the program's own screenshot of it, exactly), and
-# the shell's text comes below it.
+# and the last picture stays (the program's own screenshot of it, exactly)
+# after the shell has written a line below it.
 #
-#   xterm_picture_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE CASE
+#   terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE CASE
 set -u
 
-usage="usage: xterm_picture_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE ask|sixel"
+usage="usage: terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE"
+usage+=" xterm_ask|xterm_sixel|kitty_ask"
 program=${1:?$usage}
 grab_tool=${2:?$usage}
 picture=${3:?$usage}
@@ -24,9 +28,9 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdpyinfo xdotool xterm import python3 timeout; do
+for tool in Xvfb xdpyinfo xdotool xterm kitty import python3 timeout; do
   command -v "$tool" >/dev/null ||
-    fail "$tool is missing (packages xvfb x11-utils xdotool xterm imagemagick python3)"
+    fail "$tool is missing (packages xvfb x11-utils xdotool xterm kitty imagemagick python3)"
 done
 program=$(realpath "$program")
 
@@ -34,8 +38,9 @@ source "$(dirname "$0")/../../tools/xvfb_session.sh"
 start_xvfb 1600x1200x24
 
 case "$case" in
-  ask) columns=120 rows=45 scale=1 display= ;;
-  sixel) columns=215 rows=76 scale=2 display=sixel ;;
+  xterm_ask) terminal=xterm columns=120 rows=45 scale=1 display= ;;
+  xterm_sixel) terminal=xterm columns=215 rows=76 scale=2 display=sixel ;;
+  kitty_ask) terminal=kitty scale=1 display= ;;
   *) fail "$usage" ;;
 esac
 dir="$tmp/$case"
@@ -56,12 +61,20 @@ echo \$? >"$dir/code"
 echo "SHELL GOES ON"
 sleep 60
 INSIDE
-xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm 'XTerm*maxGraphicSize: 2000x2000' -fa '' -fn fixed -bg black -fg gray \
-  -geometry "${columns}x${rows}+0+0" -T quorvan-term -e bash "$dir/inside.sh" &
+if [[ $terminal == xterm ]]; then
+  # Colour registers for 16 colours and room for a picture of 1280 x 960.
+  xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm 'XTerm*maxGraphicSize: 2000x2000' \
+    -fa '' -fn fixed -bg black -fg gray -geometry "${columns}x${rows}+0+0" -T quorvan-term \
+    -e bash "$dir/inside.sh" &
+else
+  LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=1000 \
+    -o initial_window_height=800 -o remember_window_size=no --title quorvan-term \
+    bash "$dir/inside.sh" >"$tmp/kitty.log" 2>&1 &
+fi
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^quorvan-term$' | head -n 1)
-[[ -n $window ]] || fail "no xterm window appeared"
-timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the xterm"
+[[ -n $window ]] || fail "no $terminal window appeared"
+timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the $terminal window"
 
 grab() { timeout 10 import -window "$window" -depth 8 "ppm:$1" 2>"$tmp/import.log"; }
 
@@ -80,7 +93,7 @@ wait_shown() {
     fi
     sleep 0.1
   done
-  fail "the xterm did not show $what in $seconds s: $(cat "$tmp/check.log" "$tmp/import.log")"
+  fail "the $terminal did not show $what in $seconds s: $(cat "$tmp/check.log" "$tmp/import.log")"
 }
 
 type_line() {
@@ -95,7 +108,7 @@ type_line "0.002"
 type_line "1 10"
 wait_shown 10 "the blinking exit prompt" prompt "$dir/ref.png" "$dir/screen.ppm"
 python3 "$picture" same "$dir/ref.png" "$dir/screen.ppm" --blinking ||
-  fail "the xterm at the exit prompt does not show the reference screen"
+  fail "the $terminal at the exit prompt does not show the reference screen"
 
 timeout 10 xdotool key ctrl+c || fail "xdotool could not press Ctrl-C"
 deadline=$((${EPOCHREALTIME/./} + 10000000))
@@ -106,4 +119,4 @@ while [[ ! -s $dir/code ]] && ((${EPOCHREALTIME/./} < deadline)); do sleep 0.05;
 sleep 0.3  # the shell's line
 wait_shown 10 "the last picture after Ctrl-C" same "$dir/shot.png" "$dir/screen.ppm"
 [[ ! -s $dir/stderr ]] || fail "the program wrote to standard error: $(cat "$dir/stderr")"
-echo "ok ($case): the xterm shows the screen at scale $scale, live, and keeps it after Ctrl-C"
+echo "ok ($case): the $terminal shows the screen at scale $scale, live, and keeps it after Ctrl-C"
