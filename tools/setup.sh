@@ -11,10 +11,10 @@ mode=${1:-run}
 cd "$(dirname "$0")/.."
 
 # What each mode needs, by Debian package name.
-build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
+build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-  imagemagick libx11-dev python3 util-linux)
-bench_packages=(libbenchmark-dev libgsl-dev hyperfine xvfb xdotool x11-utils)
+  imagemagick libx11-dev python3 util-linux libsixel-dev xterm kitty)
+bench_packages=(libbenchmark-dev libgsl-dev hyperfine xvfb xdotool x11-utils libsixel-dev)
 
 case "$mode" in
   run) wanted=("${build_packages[@]}") ;;
