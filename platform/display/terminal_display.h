@@ -95,4 +95,5 @@ class TerminalDisplay final : public Display {
   TerminalPictures pictures_;
   bool picturesAsked_ = false;
   std::optional<TerminalPicture> picture_;  // while it is shown
+  int sixelWidth_ = 0, sixelHeight_ = 0;    // the terminal's largest sixel image
 };

@@ -26,8 +26,9 @@ void TerminalDisplay::StartPictures() {
   TerminalQuestions questions;
   questions.protocols = pictures_ == TerminalPictures::kAsk;
   questions.area = grid.pixelWidth <= 0 || grid.pixelHeight <= 0;
+  questions.sixelLimit = pictures_ != TerminalPictures::kKitty;
   TerminalAnswers answers;
-  if (questions.protocols || questions.area) {
+  if (questions.protocols || questions.area || questions.sixelLimit) {
     KeepTyped(AskTerminal(in_, out_, questions, kAnswerWaitMs, answers));
   }
   PictureProtocol protocol = PictureProtocol::kSixel;
@@ -36,8 +37,14 @@ void TerminalDisplay::StartPictures() {
   } else if (questions.protocols && !answers.sixel) {
     return;  // the text display, as ever
   }
-  const PictureLayout layout = FitPicture(grid, answers.areaWidth, answers.areaHeight);
+  PictureLayout layout = FitPicture(grid, answers.areaWidth, answers.areaHeight);
   if (layout.scale == 0) return;  // too small for the picture: text
+  // xterm shows sixel images up to a size of its own (1000 x 1000 unless set).
+  if (protocol == PictureProtocol::kSixel) {
+    sixelWidth_ = answers.sixelWidth;
+    sixelHeight_ = answers.sixelHeight;
+    layout = LimitPicture(layout, sixelWidth_, sixelHeight_);
+  }
   picture_ = TerminalPicture{protocol, layout};
 }
 
@@ -59,6 +66,9 @@ void TerminalDisplay::RedrawIfResized() {
   }
   PictureLayout layout = FitPicture(grid);
   if (layout.scale < 1) layout.scale = 1;
+  if (picture_->protocol == PictureProtocol::kSixel) {
+    layout = LimitPicture(layout, sixelWidth_, sixelHeight_);
+  }
   picture_->layout = layout;
   WriteAll(ShowPicture(*picture_, Screen()));
 }

@@ -79,6 +79,14 @@ PictureLayout FitPicture(const TerminalGrid& grid, int areaWidth, int areaHeight
   return layout;
 }
 
+PictureLayout LimitPicture(PictureLayout layout, int maxWidth, int maxHeight) {
+  while (layout.scale > 1 && ((maxWidth > 0 && PictureWidth(layout) > maxWidth) ||
+                              (maxHeight > 0 && PictureHeight(layout) > maxHeight))) {
+    --layout.scale;
+  }
+  return layout;
+}
+
 std::string ParkBelowPicture(const TerminalPicture& picture) {
   const PictureLayout& layout = picture.layout;
   if (!KnowsCells(layout)) return "\r\n";

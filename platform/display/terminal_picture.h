@@ -29,6 +29,10 @@ struct PictureLayout {
 // stand in for the grid's pixels when those are 0.
 PictureLayout FitPicture(const TerminalGrid& grid, int areaWidth = 0, int areaHeight = 0);
 
+// At most the largest picture the terminal takes (0: no limit), at scale 1
+// the least.
+PictureLayout LimitPicture(PictureLayout layout, int maxWidth, int maxHeight);
+
 struct TerminalPicture {
   PictureProtocol protocol;
   PictureLayout layout;

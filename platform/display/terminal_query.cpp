@@ -19,6 +19,7 @@ constexpr char kEsc = '\x1b';
 // A one-pixel image the terminal is asked to check and not keep.
 constexpr std::string_view kKittyQuestion = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr std::string_view kAreaQuestion = "\x1b[14t";
+constexpr std::string_view kSixelLimitQuestion = "\x1b[?2;1;0S";  // XTSMGRAPHICS, now
 constexpr std::string_view kAttributesQuestion = "\x1b[c";
 
 long long NowMs() {
@@ -45,6 +46,12 @@ void ReadControlAnswer(std::string_view body, char final, TerminalAnswers& answe
     answers.attributes = true;
     for (int n : Parameters(body.substr(1))) {
       if (n == 4) answers.sixel = true;
+    }
+  } else if (final == 'S' && body.starts_with("?2;")) {
+    const std::vector<int> n = Parameters(body.substr(1));
+    if (n.size() == 4 && n[1] == 0) {
+      answers.sixelWidth = n[2];
+      answers.sixelHeight = n[3];
     }
   } else if (final == 't') {
     const std::vector<int> n = Parameters(body);
@@ -131,6 +138,7 @@ std::string AskTerminal(int in, int out, TerminalQuestions questions, int timeou
   std::string ask;
   if (questions.protocols) ask += kKittyQuestion;
   if (questions.area) ask += kAreaQuestion;
+  if (questions.sixelLimit) ask += kSixelLimitQuestion;
   ask += kAttributesQuestion;
   std::size_t done = 0;
   while (done < ask.size()) {

@@ -26,15 +26,17 @@ struct TerminalGrid {
 TerminalGrid ReadTerminalGrid(int fd);
 
 struct TerminalQuestions {
-  bool protocols = false;  // sixel and kitty
-  bool area = false;       // the text area's size in pixels
+  bool protocols = false;   // sixel and kitty
+  bool sixelLimit = false;  // the largest sixel image
+  bool area = false;        // the text area's size in pixels
 };
 
 struct TerminalAnswers {
   bool attributes = false;  // the device attributes came: every answer is in
   bool sixel = false;
   bool kitty = false;
-  int areaWidth = 0, areaHeight = 0;  // pixels; 0: not told
+  int areaWidth = 0, areaHeight = 0;    // pixels; 0: not told
+  int sixelWidth = 0, sixelHeight = 0;  // the largest sixel image; 0: not told
 };
 
 // Takes the answers out of what the terminal sent and gives back the rest:

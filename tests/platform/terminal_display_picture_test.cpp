@@ -112,6 +112,9 @@ TEST_F(TerminalPictures_, TheStreamShowsTheFramebufferAfterEveryPresent) {
     TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, pictures);
     UseDisplay(&display);
     StartGraphics();
+    // Forced sixel still asks for the largest image; this terminal is silent.
+    const std::string asked = terminal.Take();
+    EXPECT_EQ(asked, pictures == TerminalPictures::kSixel ? "\x1b[?2;1;0S\x1b[c" : "") << what;
     PictureTerminal shown(kColumns, kRows, kCellWidth, kCellHeight);
     std::string why;
     // The changes of a run: console text, a line, a filled box, one

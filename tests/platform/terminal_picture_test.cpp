@@ -181,6 +181,26 @@ TEST(TerminalAnswers, AreReadOutOfWhatTheTerminalSends) {
     EXPECT_EQ(keys, c.keys) << c.what;
     EXPECT_EQ(unread, c.unread == std::string::npos ? c.bytes.size() : c.unread) << c.what;
   }
+  // The largest sixel image (xterm's answer), and a refusal of the question.
+  TerminalAnswers answers;
+  std::size_t unread = 0;
+  TakeAnswers("\x1b[?2;0;1000;1000S\x1b[?63;4c", answers, unread);
+  EXPECT_EQ(answers.sixelWidth, 1000);
+  EXPECT_EQ(answers.sixelHeight, 1000);
+  answers = TerminalAnswers{};
+  TakeAnswers("\x1b[?2;3;0S\x1b[?63;4c", answers, unread);
+  EXPECT_EQ(answers.sixelWidth, 0);
+}
+
+// xterm's 1000 x 1000 takes scale 1 where the window has room for 2.
+TEST(LimitPicture, TheLargestScaleTheTerminalTakes) {
+  const PictureLayout twice = FitPicture({200, 80, 1600, 1280});
+  ASSERT_EQ(twice.scale, 2);
+  EXPECT_EQ(LimitPicture(twice, 1000, 1000).scale, 1);
+  EXPECT_EQ(LimitPicture(twice, 1280, 960).scale, 2);
+  EXPECT_EQ(LimitPicture(twice, 0, 0).scale, 2);
+  EXPECT_EQ(LimitPicture(twice, 600, 400).scale, 1);  // never below 1
+  EXPECT_EQ(LimitPicture(twice, 1000, 1000).cellHeight, 16);
 }
 
 }  // namespace
