@@ -7,10 +7,17 @@
 // Eps / R = 1.618 Eps; GSL's rule is the stricter by about one step.  With
 // Eps = 0 both run until the bracket can shrink no further: quorvan's step
 // in extended, GSL in double until an iteration finds no new point to place
-// (gsl_min_fminimizer_iterate fails).  GSL evaluates F through a double wrapper around quorvan's F.
+// (gsl_min_fminimizer_iterate fails).
+//
+// Two F's for GSL, so that searches are compared with searches: GSL's own,
+// the formula in double with libm's exp (the way a GSL user writes it), and
+// quorvan's checked extended F through a double wrapper.
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_min.h>
+
+#include <cmath>
+#include <string>
 
 #include "bench/search_cases.h"
 #include "numeric/golden_section.h"
@@ -25,11 +32,16 @@ double CountedF(double x, void*) {
   return static_cast<double>(F(static_cast<extended>(x)));
 }
 
+double CountedPlainF(double x, void*) {
+  ++evaluations;
+  return (27 - 18 * x + 2 * x * x) * std::exp(-x / 3);
+}
+
 constexpr int kMaxIterations = 100000;
 
 // One minimisation; returns the abscissa found, or NaN when GSL refused.
-double GslMinimise(gsl_min_fminimizer* s, double eps) {
-  gsl_function f{CountedF, nullptr};
+double GslMinimise(gsl_min_fminimizer* s, double eps, double (*g)(double, void*)) {
+  gsl_function f{g, nullptr};
   const double a = static_cast<double>(kSearchLeft);
   const double b = static_cast<double>(kSearchRight);
   // The first guess: quorvan's left inner point, b - R (b - a).
@@ -46,22 +58,25 @@ double GslMinimise(gsl_min_fminimizer* s, double eps) {
   return gsl_min_fminimizer_x_minimum(s);
 }
 
+// range(0): the search case; range(1): 0 GSL's own double F, 1 quorvan's F.
 void BM_GslGoldenSection(benchmark::State& state) {
   const SearchCase& c = kSearchCases[state.range(0)];
+  const bool quorvanF = state.range(1) != 0;
   gsl_set_error_handler_off();
   gsl_min_fminimizer* s = gsl_min_fminimizer_alloc(gsl_min_fminimizer_goldensection);
   double xmin = 0;
   evaluations = 0;
   for (auto _ : state) {
-    xmin = GslMinimise(s, static_cast<double>(c.eps));
+    xmin = GslMinimise(s, static_cast<double>(c.eps), quorvanF ? CountedF : CountedPlainF);
     benchmark::DoNotOptimize(xmin);
   }
   if (xmin != xmin) state.SkipWithError("gsl_min_fminimizer_set refused the first guess");
   gsl_min_fminimizer_free(s);
-  state.SetLabel(c.name);
+  state.SetLabel(std::string(c.name) + (quorvanF ? " quorvan's F" : " double F"));
   state.counters["evaluations"] = static_cast<double>(evaluations) / state.iterations();
   state.counters["error"] = static_cast<double>(static_cast<extended>(xmin) - kTrueMinimum);
 }
-BENCHMARK(BM_GslGoldenSection)->DenseRange(0, kSearchCaseCount - 1);
+BENCHMARK(BM_GslGoldenSection)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kSearchCaseCount - 1, 1), {0, 1}});
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the number text of the typical run (its answers read, its result written).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "bench/search_cases.h"
 #include "numeric/decimal_places.h"
 #include "numeric/golden_section.h"
@@ -54,6 +56,27 @@ void BM_GoldenSection(benchmark::State& state) {
   state.counters["error"] = static_cast<double>(xmin - kTrueMinimum);
 }
 BENCHMARK(BM_GoldenSection)->DenseRange(0, kSearchCaseCount - 1);
+
+// The search alone: the same loop on F without the floating-point checks,
+// the formula in extended with expl, to set beside GSL on its own double F.
+extended CountedPlainF(extended x) {
+  ++evaluations;
+  return (27 - 18 * x + 2 * x * x) * expl(-x / 3);
+}
+
+void BM_GoldenSectionPlainF(benchmark::State& state) {
+  const SearchCase& c = kSearchCases[state.range(0)];
+  extended xmin = 0;
+  evaluations = 0;
+  for (auto _ : state) {
+    xmin = GoldenSection(kSearchLeft, kSearchRight, c.eps, CountedPlainF);
+    benchmark::DoNotOptimize(xmin);
+  }
+  state.SetLabel(c.name);
+  state.counters["evaluations"] = static_cast<double>(evaluations) / state.iterations();
+  state.counters["error"] = static_cast<double>(xmin - kTrueMinimum);
+}
+BENCHMARK(BM_GoldenSectionPlainF)->DenseRange(0, kSearchCaseCount - 1);
 
 void BM_DecimalPlaces(benchmark::State& state) {
   extended eps = 0.002L;

@@ -17,6 +17,7 @@
 #include "platform/console/cp866.h"
 #include "platform/display/offscreen_display.h"
 #include "platform/screen/graph.h"
+#include "platform/screen/png_writer.h"
 #include "plot/axes.h"
 #include "plot/curve.h"
 #include "plot/plot_numbers.h"
@@ -90,6 +91,23 @@ void BM_DrawPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawPicture);
+
+// The screenshot of the typical run's screen, written and renamed into place.
+void BM_WritePng(benchmark::State& state) {
+  PictureSetup setup;
+  DrawTypicalPicture();
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("quorvan-bench-" + std::to_string(getpid()) + ".png");
+  for (auto _ : state) {
+    if (!WritePng(Screen(), path)) {
+      state.SkipWithError("the picture could not be written");
+      break;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_WritePng);
 
 // The parts of the picture, each alone on a screen already in graphics mode.
 void BM_DrawAxes(benchmark::State& state) {

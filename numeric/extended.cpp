@@ -2,6 +2,16 @@
 
 #include <cstring>
 
+#if QUORVAN_SOFT_EXTENDED
+
+ExtendedBits BitsOf(extended x) { return {x.Significand(), x.SignExponent()}; }
+
+extended FromBits(ExtendedBits bits) {
+  return SoftExtended::FromParts(bits.significand, bits.signExponent);
+}
+
+#else
+
 // The x87 format keeps its 10 bytes at the start of the long double's storage:
 // the significand first, then the sign-and-exponent word (little-endian).
 ExtendedBits BitsOf(extended x) {
@@ -21,3 +31,5 @@ extended FromBits(ExtendedBits bits) {
   std::memcpy(&x, raw, sizeof raw);
   return x;
 }
+
+#endif

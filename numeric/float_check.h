@@ -17,6 +17,13 @@
 void ClearFloatFlags();
 void CheckFloatFlags(SourcePlace where = SourcePlace::current());
 
+// The cheap look for a hot path: whether a flag that CheckFloatFlags stops on
+// is up, clearing nothing.  A caller that computes without clearing first and
+// finds one up (raised by its work or left from before) does the work again
+// between ClearFloatFlags and CheckFloatFlags, which then stop where they
+// always have, or pass.
+bool FloatTrapPending();
+
 // Pins a value in memory at this point: the compiler can neither drop the
 // operations that made it nor move them past the flag check that follows.
 inline void KeepFloat(extended& v) { asm volatile("" : "+m"(v)); }

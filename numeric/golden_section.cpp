@@ -2,7 +2,8 @@
 
 #include "numeric/float_check.h"
 
-const extended kGoldenRatio = 0.618034L;
+// 0.618034 rounded to 64 bits, as bits: exact in any long double.
+const extended kGoldenRatio = 0x9E3779E9D0E991FFp-64L;
 
 extended GoldenSection(extended a, extended b, extended eps, RealFunction g) {
   ClearFloatFlags();

@@ -37,9 +37,10 @@ Digits DigitsOf(extended x) {
   const int e = biased - 16383;
   // floor(e * log10 2) from below, also for negative e (arithmetic shift).
   int t = (e * 19728) >> 16;
-  extended v = std::rint(ScaleByPowerOfTenRaw(std::fabs(x), static_cast<std::int16_t>(17 - t)));
+  using std::fabs, std::rint;  // or extended's own
+  extended v = rint(ScaleByPowerOfTenRaw(fabs(x), static_cast<std::int16_t>(17 - t)));
   if (v >= 1e18L) {
-    v = std::rint(v / 10.0L);
+    v = rint(v / 10.0L);
     ++t;
   }
   std::uint64_t n = static_cast<std::uint64_t>(v);

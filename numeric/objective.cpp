@@ -1,7 +1,6 @@
 #include "numeric/objective.h"
 
-#include <cmath>
-
+#include "numeric/exponential.h"
 #include "numeric/float_check.h"
 
 namespace {
@@ -10,27 +9,38 @@ const float k18 = 18.0f;
 const float k27 = 27.0f;
 const float k2 = 2.0f;
 const float k3 = 3.0f;
-}  // namespace
 
-extended F(extended x) {
-  ClearFloatFlags();
+// F's steps.  Checked adds the two checks; a stop reports them by line.
+template <bool Checked>
+extended Steps(extended x) {
+  if constexpr (Checked) ClearFloatFlags();
   KeepFloat(x);
   extended t1 = x * k18;
   extended t2 = k27 - t1;
   extended t3 = x * k2;
   extended t4 = t3 * x;
-  KeepFloat(t2);
-  KeepFloat(t4);
+  if constexpr (Checked) KeepFloat(t2);
+  if constexpr (Checked) KeepFloat(t4);
   // The polynomial's terms can only overflow; checked before they meet, so
   // that infinity minus infinity does not turn an overflow into 207.
-  CheckFloatFlags();
+  if constexpr (Checked) CheckFloatFlags();
   extended p = t2 + t4;
   extended u = -x / k3;
   // For large x the exponential underflows to a denormal or 0 and F with it;
   // for large negative x it overflows and the check stops with 205.
-  extended e = std::exp(u);
+  extended e = Exp(u);
   extended result = p * e;
   KeepFloat(result);
-  CheckFloatFlags();
+  if constexpr (Checked) CheckFloatFlags();
   return result;
+}
+}  // namespace
+
+// One look at the flags per value.  Only when a trapped flag is up does F go
+// back and take the steps again with the checks, which find the flag's check,
+// stop at its line with its code, or pass if the flag was left from before.
+extended F(extended x) {
+  const extended result = Steps<false>(x);
+  if (!FloatTrapPending()) return result;
+  return Steps<true>(x);
 }

@@ -5,7 +5,8 @@
 #include "numeric/run_error.h"
 
 std::int32_t RoundToInt(extended x, SourcePlace where) {
-  const extended r = std::rint(x);  // to nearest, halves to even
+  using std::rint;             // or extended's own
+  const extended r = rint(x);  // to nearest, halves to even
   // Also false for a NaN.
   if (!(r >= -2147483648.0L && r <= 2147483647.0L)) RaiseRunError(kInvalidFloatOperation, where);
   return static_cast<std::int32_t>(r);

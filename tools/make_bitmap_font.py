@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Turns tools/bitmap_font_8x8.txt into platform/font_bitmap.cpp.
+"""Turns tools/bitmap_font_8x8.txt into platform/screen/font_bitmap.cpp.
 
-    python3 tools/make_bitmap_font.py > platform/font_bitmap.cpp
+    python3 tools/make_bitmap_font.py > platform/screen/font_bitmap.cpp
     python3 tools/make_bitmap_font.py --preview font0.pgm   # a look at the glyphs
 """
 import os
@@ -39,8 +39,8 @@ def write_table(glyphs, out):
         "// The 8 x 8 bitmap font (font 0): 8 rows per byte of code page 866, bit 7\n"
         "// the leftmost pixel.  Generated from tools/bitmap_font_8x8.txt, the\n"
         "// program's own drawing; do not edit.  Regenerate with\n"
-        "//   python3 tools/make_bitmap_font.py > platform/font_bitmap.cpp\n"
-        '#include "platform/fonts.h"\n'
+        "//   python3 tools/make_bitmap_font.py > platform/screen/font_bitmap.cpp\n"
+        '#include "platform/screen/fonts.h"\n'
         "\n"
         "namespace {\n"
         "\n"

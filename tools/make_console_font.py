@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Makes platform/font_console.cpp: the console's 8 x 16 cells for the 256
+"""Makes platform/screen/font_console.cpp: the console's 8 x 16 cells for the 256
 bytes of code page 866, taken from the Terminus Font console fonts of Debian's
 console-setup-linux package (SIL Open Font License 1.1).
 
-    python3 tools/make_console_font.py > platform/font_console.cpp
+    python3 tools/make_console_font.py > platform/screen/font_console.cpp
 
 Each byte is mapped to its Unicode code point (the control bytes 1-31 and 127
 to the classic symbols shown for them) and the glyph for that code point is
@@ -61,8 +61,8 @@ def main():
         "// (Dimitar Toshkov Zhekov, SIL Open Font License 1.1, see\n"
         "// docs/licences/terminus-font.txt); do not edit.  Regenerate, with Debian's\n"
         "// console-setup-linux installed, by\n"
-        "//   python3 tools/make_console_font.py > platform/font_console.cpp\n"
-        '#include "platform/fonts.h"\n'
+        "//   python3 tools/make_console_font.py > platform/screen/font_console.cpp\n"
+        '#include "platform/screen/fonts.h"\n'
         "\n"
         "namespace {\n"
         "\n"

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Makes platform/small_font_data.cpp: the small stroked font (font 2) from the
+"""Makes platform/screen/small_font_data.cpp: the small stroked font (font 2) from the
 Roman simplex Hershey font of Debian's hershey-fonts-data package.
 
-    python3 tools/make_small_font.py > platform/small_font_data.cpp
+    python3 tools/make_small_font.py > platform/screen/small_font_data.cpp
 
 The font file holds one glyph per line for the characters 32 to 127: five
 columns of glyph number, three of vertex count, then pairs of letters, each a
@@ -50,8 +50,8 @@ def main():
         "// (Dr. A. V. Hershey, U. S. National Bureau of Standards; data format by\n"
         "// James Hurt, Cognition, Inc.; see docs/licences/hershey-fonts.txt); do not\n"
         "// edit.  Regenerate, with Debian's hershey-fonts-data installed, by\n"
-        "//   python3 tools/make_small_font.py > platform/small_font_data.cpp\n"
-        '#include "platform/small_font.h"\n'
+        "//   python3 tools/make_small_font.py > platform/screen/small_font_data.cpp\n"
+        '#include "platform/screen/small_font.h"\n'
         "\n"
         "// clang-format off\n"
         f"const SmallFontPoint kSmallFontPoints[] = {{\n")

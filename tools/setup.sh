@@ -2,9 +2,13 @@
 # Set-up on a fresh Debian 12 machine: installs the Debian packages that are
 # missing, builds, and then
 #   bash tools/setup.sh run     runs the program
-#   bash tools/setup.sh test    runs the whole test suite (ctest), then again
-#                               under the sanitizers, then the fuzz targets
+#   bash tools/setup.sh test    runs the whole test suite (ctest), builds and
+#                               checks the Debian package (as root), runs the
+#                               suite again under the sanitizers, then the
+#                               fuzz targets, then the aarch64 build under qemu
 #   bash tools/setup.sh bench   runs the benchmarks
+#   bash tools/setup.sh web     builds the page (build-web: index.html, the .js
+#                               and the .wasm), for any static file server
 set -euo pipefail
 
 mode=${1:-run}
@@ -13,18 +17,34 @@ cd "$(dirname "$0")/.."
 # What each mode needs, by Debian package name.
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-  imagemagick libx11-dev python3 util-linux libsixel-dev xterm kitty)
-bench_packages=(libbenchmark-dev libgsl-dev hyperfine xvfb xdotool x11-utils libsixel-dev)
+  imagemagick libx11-dev python3 util-linux libmpfr-dev libsixel-dev xterm kitty
+  build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
+  g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64)
+bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev libsixel-dev)
+# The page: emscripten (with nodejs), pako for its pictures; its tests drive
+# chromium with playwright-core from npm.
+web_packages=(cmake make emscripten nodejs node-pako python3)
+web_test_packages=(chromium)
+# A nodejs from elsewhere may bring its own npm, which Debian's conflicts with.
+command -v npm >/dev/null || web_test_packages+=(npm)
 
 case "$mode" in
   run) wanted=("${build_packages[@]}") ;;
-  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}") ;;
   bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
   *)
-    echo "usage: bash tools/setup.sh run|test|bench" >&2
+    echo "usage: bash tools/setup.sh run|test|bench|web" >&2
     exit 2
     ;;
 esac
+
+# The aarch64 build links the target's libpng and zlib (multiarch).
+if [[ "$mode" == test ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  sudo_arch=()
+  [[ $(id -u) -eq 0 ]] || sudo_arch=(sudo)
+  "${sudo_arch[@]}" dpkg --add-architecture arm64
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -50,18 +70,31 @@ case "$mode" in
     cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
     cmake --build build -j"$jobs"
     ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.out
+    # The Debian package, where it can be built (root on Debian).
+    if [[ $(id -u) -eq 0 && -f /etc/debian_version ]]; then
+      bash tools/ci_checks.sh package
+    fi
     # The same suite under AddressSanitizer and UBSan, then each fuzz target
     # for a bounded time.
     bash tools/ci_checks.sh sanitize | tee build/ctest-sanitize.out
     bash tools/ci_checks.sh fuzz "${QUORVAN_FUZZ_SECONDS:-20}"
-    # One closing line for both suites (each step above stops the script on a
+    bash tools/ci_checks.sh aarch64 | tee build/ctest-aarch64.out
+    # The page in a real browser.
+    bash tools/ci_checks.sh web | tee build/web-tests.out
+    # One closing line for the suites (each step above stops the script on a
     # failure, so only passes reach here).
     total=0
-    for out in build/ctest.out build/ctest-sanitize.out; do
+    for out in build/ctest.out build/ctest-sanitize.out build/ctest-aarch64.out; do
       count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$out" | tail -n 1)
       total=$((total + ${count:-0}))
     done
+    count=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' build/web-tests.out | tail -n 1)
+    total=$((total + ${count:-0}))
     echo "tests: $total passed, 0 failed"
+    ;;
+  web)
+    bash tools/ci_checks.sh build-web
+    echo "The page is in build-web; serve it with: python3 -m http.server -d build-web"
     ;;
   bench)
     cmake -S . -B build -DBUILD_TESTING=OFF -DQUORVAN_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/base/break_flag.h"
@@ -22,6 +23,7 @@
 #include "platform/screen/graph_types.h"
 #include "platform/screen/png_writer.h"
 #include "window/window_geometry.h"
+#include "window/window_icon.h"
 #include "window/window_keys.h"
 #include "window/window_present.h"
 #include "window/window_x11.h"
@@ -124,6 +126,7 @@ int WindowDisplay::OpenGraphics() {
     std::fprintf(stderr, "quorvan: no window: %s\n", SDL_GetError());
     return grNotDetected;
   }
+  SetProgramIcon(window_);
   SDL_StartTextInput();
   surface_ = nullptr;
   fullRedraw_ = true;
@@ -269,7 +272,13 @@ void WindowDisplay::Wait(std::uint64_t deadline, bool untilKey) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     const std::uint64_t now = SDL_GetTicks64();
-    PresentIfDue(now);
+    // Waiting for a key, the program has drawn all it will: show it now
+    // rather than at the next frame's turn.
+    if (untilKey && HasPending()) {
+      PresentNow(now);
+    } else {
+      PresentIfDue(now);
+    }
     // A Ctrl-C of the terminal (SIGINT) comes as a pending break, not an event.
     if (untilKey && keys_.Empty() && BreakPending()) keys_.Push({KeyEvent::kBreak, 0});
     if (untilKey ? !keys_.Empty() : now >= deadline) return;
@@ -328,6 +337,12 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
   // SIGINT is the program's Ctrl-Break already, and SIGTERM should end it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   TolerateEventsToGoneWindows();
+  // Xlib's input method reads the locale's whole compose table at start-up,
+  // a third of the time to the first frame.  Its only use would be dead keys
+  // and Multi_key sequences, whose accented letters code page 866 cannot
+  // hold; Cyrillic and Latin keys give their letters without it.  A table
+  // named by the user is still read.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     return nullptr;

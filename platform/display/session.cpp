@@ -10,9 +10,8 @@
 #include "platform/screen/screenshot.h"
 #ifdef QUORVAN_HAVE_WINDOW
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
+#include "platform/display/module_dir.h"
 #endif
 
 namespace {
@@ -40,19 +39,17 @@ std::unique_ptr<Display> NoWindow(const std::string& why) {
 }
 
 #ifdef QUORVAN_HAVE_WINDOW
-// The window display lives in quorvan-window.so beside the program, loaded
-// only here: SDL and its libraries cost every terminal run several
-// milliseconds of start-up otherwise.  The module is never unloaded, since
+// The window display lives in quorvan-window.so, in the program's module
+// directory (beside the program in the build tree), loaded only here: SDL
+// and its libraries cost every terminal run several milliseconds of start-up
+// otherwise.  The module is never unloaded, since
 // the display's code lives in it.
 std::unique_ptr<Display> LoadWindowDisplay(std::string& why) {
-  char self[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) {
+  const std::string path = ModulePath("quorvan-window.so");
+  if (path.empty()) {
     why = "cannot find the program's own directory";
     return nullptr;
   }
-  std::string path(self, static_cast<std::size_t>(n));
-  path = path.substr(0, path.rfind('/') + 1) + "quorvan-window.so";
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     why = dlerror();

@@ -1,7 +1,7 @@
 // The 8 x 8 bitmap font (font 0): 8 rows per byte of code page 866, bit 7
 // the leftmost pixel.  Generated from tools/bitmap_font_8x8.txt, the
 // program's own drawing; do not edit.  Regenerate with
-//   python3 tools/make_bitmap_font.py > platform/font_bitmap.cpp
+//   python3 tools/make_bitmap_font.py > platform/screen/font_bitmap.cpp
 #include "platform/screen/fonts.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // (Dimitar Toshkov Zhekov, SIL Open Font License 1.1, see
 // docs/licences/terminus-font.txt); do not edit.  Regenerate, with Debian's
 // console-setup-linux installed, by
-//   python3 tools/make_console_font.py > platform/font_console.cpp
+//   python3 tools/make_console_font.py > platform/screen/font_console.cpp
 #include "platform/screen/fonts.h"
 
 namespace {

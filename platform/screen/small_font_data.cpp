@@ -3,7 +3,7 @@
 // (Dr. A. V. Hershey, U. S. National Bureau of Standards; data format by
 // James Hurt, Cognition, Inc.; see docs/licences/hershey-fonts.txt); do not
 // edit.  Regenerate, with Debian's hershey-fonts-data installed, by
-//   python3 tools/make_small_font.py > platform/small_font_data.cpp
+//   python3 tools/make_small_font.py > platform/screen/small_font_data.cpp
 #include "platform/screen/small_font.h"
 
 // clang-format off

@@ -218,7 +218,8 @@ extended NearestExtended(const DecimalToken& token) {
       ++e;
     }
   }
-  const extended magnitude = std::ldexp(static_cast<extended>(q), e - 63);
+  // |k| <= 27 keeps e well inside the normal range.
+  const extended magnitude = FromBits({q, static_cast<std::uint16_t>(e + 16383)});
   return token.negative ? -magnitude : magnitude;
 }
 

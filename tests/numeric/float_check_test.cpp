@@ -20,13 +20,14 @@ TEST(ExtendedBitsTest, LayoutOfKnownValues) {
   EXPECT_EQ(minusTen.BiasedExponent(), 0x4002);
   EXPECT_TRUE(minusTen.Negative());
 
-  const ExtendedBits smallest = BitsOf(LDBL_TRUE_MIN);
+  const ExtendedBits smallest = BitsOf(kSmallestDenormal);
   EXPECT_EQ(smallest.significand, 1u);
   EXPECT_EQ(smallest.BiasedExponent(), 0);
 }
 
 TEST(ExtendedBitsTest, FromBitsIsTheInverse) {
-  for (extended x : {0.0L, -0.0L, 1.0L, -3.25L, 0.1L, LDBL_MAX, LDBL_TRUE_MIN, -LDBL_MIN}) {
+  for (extended x : {extended(0.0L), extended(-0.0L), extended(1.0L), extended(-3.25L),
+                     extended(0.1L), kLargest, kSmallestDenormal, -kSmallestNormal}) {
     const extended back = FromBits(BitsOf(x));
     EXPECT_EQ(BitsOf(back).significand, BitsOf(x).significand);
     EXPECT_EQ(BitsOf(back).signExponent, BitsOf(x).signExponent);
@@ -43,7 +44,7 @@ class CheckFloatFlagsTest : public testing::TestWithParam<FlagCase> {};
 
 TEST_P(CheckFloatFlagsTest, StopsWithTheCodeOfTheWorstFlag) {
   ClearFloatFlags();
-  std::feraiseexcept(GetParam().raised);
+  RaiseFlags(GetParam().raised);
   EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), GetParam().code);
   ClearFloatFlags();
 }
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Priorities, CheckFloatFlagsTest,
 
 TEST(CheckFloatFlagsTest, ReportsTheStatementThatChecks) {
   ClearFloatFlags();
-  std::feraiseexcept(FE_OVERFLOW);
+  RaiseFlags(FE_OVERFLOW);
   const int line = __LINE__ + 2;
   try {
     CheckFloatFlags();
@@ -70,8 +71,10 @@ TEST(CheckFloatFlagsTest, ReportsTheStatementThatChecks) {
 }
 
 TEST(CheckFloatFlagsTest, SeesRealArithmetic) {
-  volatile extended big = LDBL_MAX;
-  volatile extended zero = 0;
+  extended big = kLargest;
+  extended zero = 0;
+  KeepFloat(big);
+  KeepFloat(zero);
   ClearFloatFlags();
   extended r = big * 2;
   KeepFloat(r);
@@ -87,9 +90,10 @@ TEST(CheckFloatFlagsTest, SeesRealArithmetic) {
 }
 
 TEST(QuietFloatTest, HidesWhatTheBlockRaisesAndKeepsTheCallersFlags) {
-  volatile extended big = LDBL_MAX;
+  extended big = kLargest;
+  KeepFloat(big);
   ClearFloatFlags();
-  std::feraiseexcept(FE_DIVBYZERO);
+  RaiseFlags(FE_DIVBYZERO);
   {
     QuietFloat quiet;
     EXPECT_FALSE(quiet.Overflowed());  // the caller's flags do not count
@@ -97,7 +101,7 @@ TEST(QuietFloatTest, HidesWhatTheBlockRaisesAndKeepsTheCallersFlags) {
     KeepFloat(r);
     EXPECT_TRUE(quiet.Overflowed());
   }
-  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
+  EXPECT_EQ(RaisedFlags(), FE_DIVBYZERO);
   ClearFloatFlags();
 }
 

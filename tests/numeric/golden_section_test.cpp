@@ -103,7 +103,7 @@ TEST_P(GoldenSectionToleranceTest, EndsInsideTheInterval) {
   const EndlessCase& c = GetParam();
   int calls = 0;
   const extended x = Search(c.a, c.b, c.eps, c.g, calls);
-  const extended margin = 1e-6L * std::fabs(c.b - c.a);
+  const extended margin = 1e-6L * Abs(c.b - c.a);
   EXPECT_GE(x, std::min(c.a, c.b) - margin);
   EXPECT_LE(x, std::max(c.a, c.b) + margin);
   EXPECT_GT(calls, 2);
@@ -135,7 +135,7 @@ TEST(GoldenSectionTest, NegativeToleranceOnAPointTakesNoStep) {
 
 TEST(GoldenSectionTest, IntervalBeyondTheRangeOverflows) {
   int calls = 0;
-  EXPECT_EQ(StopCode([&] { Search(-LDBL_MAX, LDBL_MAX, 1, Identity, calls); }), kFloatOverflow);
+  EXPECT_EQ(StopCode([&] { Search(-kLargest, kLargest, 1, Identity, calls); }), kFloatOverflow);
   EXPECT_EQ(calls, 0);
 }
 

@@ -76,19 +76,19 @@ TEST(FixedTextTest, WidthPadsOnTheLeftAndNeverCuts) {
 
 TEST(FixedTextTest, LeavesTheCallersFlags) {
   ClearFloatFlags();
-  std::feraiseexcept(FE_DIVBYZERO);
+  RaiseFlags(FE_DIVBYZERO);
   Text(1.0L / 3, 1, 5);
-  Text(LDBL_MAX, 1, 18);
-  Text(LDBL_TRUE_MIN * 3, 1, 18);
-  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO);
+  Text(kLargest, 1, 18);
+  Text(kSmallestDenormal * 3, 1, 18);
+  EXPECT_EQ(RaisedFlags(), FE_DIVBYZERO);
   ClearFloatFlags();
 }
 
 TEST(FixedTextTest, ExtremesOfTheRange) {
-  const std::string largest = Text(LDBL_MAX, 1, 0);
+  const std::string largest = Text(kLargest, 1, 0);
   EXPECT_EQ(largest.substr(0, 17), " 1.18973149535723");
   EXPECT_EQ(largest.substr(20), "E+4932");
-  EXPECT_EQ(Text(LDBL_MIN, 1, 2), "0.00");
+  EXPECT_EQ(Text(kSmallestNormal, 1, 2), "0.00");
 }
 
 // The run's result line for the answers typed, as the driver forms it.
@@ -148,10 +148,10 @@ TEST(ScaleByPowerOfTenTest, BeyondTheLargestTablePower) {
 
 TEST(ScaleByPowerOfTenTest, OverflowAndUnderflowPassQuietly) {
   ClearFloatFlags();
-  EXPECT_TRUE(std::isinf(ScaleByPowerOfTen(1, 4933)));
+  EXPECT_TRUE(IsInfinite(ScaleByPowerOfTen(1, 4933)));
   EXPECT_EQ(ScaleByPowerOfTen(1, -4960), 0);
   EXPECT_GT(ScaleByPowerOfTen(1, -4950), 0);
-  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  EXPECT_EQ(RaisedFlags(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
 
 #include "numeric/float_check.h"
 #include "numeric_test_support.h"
@@ -23,10 +24,10 @@ TEST(ObjectiveTest, ValuesOfTheCurve) {
 
 TEST(ObjectiveTest, LargePositiveArgumentsOnlyUnderflow) {
   ClearFloatFlags();
-  EXPECT_GT(F(34069), LDBL_MIN);  // e^(-x/3) is a denormal, the product is not
+  EXPECT_GT(F(34069), kSmallestNormal);  // e^(-x/3) is a denormal, the product is not
   const extended denormal = F(34150);
   EXPECT_GT(denormal, 0);
-  EXPECT_LT(denormal, LDBL_MIN);
+  EXPECT_LT(denormal, kSmallestNormal);
   EXPECT_EQ(F(40000), 0);
   EXPECT_EQ(F(1e2000L), 0);
 }
@@ -50,10 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{-1e3000L, kFloatOverflow},  // 2x^2 overflows first
                     StopCase{1e3000L, kFloatOverflow},   // also positive: not 0 times infinity
                     StopCase{1e4931L, kFloatOverflow},   // 18x overflows, never inf - inf
-                    StopCase{-LDBL_MAX, kFloatOverflow}));
+                    StopCase{-kLargest, kFloatOverflow}));
+
+// The report names F's check by its line, 0002:001A or 0002:0022, whichever
+// path found the flag; reports that users send quote these.
+TEST(ObjectiveTest, StopsAtTheLineOfTheCheck) {
+  const struct {
+    extended x;
+    unsigned line;
+  } cases[] = {{1e3000L, 26}, {1e4931L, 26},   {-1e3000L, 26},  // the polynomial's terms
+               {-34010, 34},  {-34069.7L, 34}, {-1e6L, 34}};    // the product, the exponential
+  for (const auto& c : cases) {
+    try {
+      F(c.x);
+      ADD_FAILURE() << "no stop at " << static_cast<double>(c.x);
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.where.line(), c.line) << static_cast<double>(c.x);
+      EXPECT_TRUE(std::string_view(e.where.file_name()).ends_with("numeric/objective.cpp"));
+    }
+  }
+}
 
 TEST(ObjectiveTest, StartsFromCleanFlags) {
-  std::feraiseexcept(FE_OVERFLOW);  // left over from elsewhere
+  RaiseFlags(FE_OVERFLOW);  // left over from elsewhere
   EXPECT_EQ(StopCode([] { F(1); }), 0);
 }
 

@@ -46,22 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{{"1e-4998", "0.000000001e-4960"}, 0.0L}));
 
 TEST(ReadRealTest, MinusZeroIsNegative) {
-  EXPECT_TRUE(std::signbit(Typed("-0")));
-  EXPECT_TRUE(std::signbit(Typed("-.")));
-  EXPECT_FALSE(std::signbit(Typed("0")));
+  EXPECT_TRUE(SignBit(Typed("-0")));
+  EXPECT_TRUE(SignBit(Typed("-.")));
+  EXPECT_FALSE(SignBit(Typed("0")));
 }
 
 TEST(ReadRealTest, NearTheTopOfTheRange) {
   const extended x = Typed("1e4932");
   EXPECT_NEAR(static_cast<double>(x / 1e4932L), 1.0, 1e-17);
-  EXPECT_NEAR(static_cast<double>(Typed("-11.8973e4931") / LDBL_MAX), -1.0, 1e-5);
+  EXPECT_NEAR(static_cast<double>(Typed("-11.8973e4931") / kLargest), -1.0, 1e-5);
 }
 
 TEST(ReadRealTest, DenormalIsNoError) {
   const extended x = Typed("1e-4950");
   EXPECT_GT(x, 0);
-  EXPECT_LT(x, LDBL_MIN);
-  EXPECT_NEAR(static_cast<double>(x / LDBL_TRUE_MIN), 1e-4950L / LDBL_TRUE_MIN, 1);
+  EXPECT_LT(x, kSmallestNormal);
+  EXPECT_NEAR(static_cast<double>(x / kSmallestDenormal),
+              static_cast<double>(1e-4950L / 0x1p-16445L), 1);
 }
 
 class ReadRealMalformedTest : public testing::TestWithParam<std::string> {};
@@ -72,7 +73,7 @@ TEST_P(ReadRealMalformedTest, GivesZeroAnd106) {
   extended value = -1;
   EXPECT_EQ(ReadReal(in, value), kMalformedNumber);
   EXPECT_EQ(value, 0.0L);
-  EXPECT_FALSE(std::signbit(value));
+  EXPECT_FALSE(SignBit(value));
   EXPECT_EQ(in.Rest(), " next");  // the whole token is taken
 }
 
@@ -87,7 +88,7 @@ TEST(ReadRealTest, OverflowLeavesTheCallersFlags) {
   StringStream in("1e4933");
   extended value;
   EXPECT_EQ(ReadReal(in, value), kMalformedNumber);
-  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  EXPECT_EQ(RaisedFlags(), 0);
 }
 
 TEST(ReadRealTest, TokenEndsAfterSixtyFourCharacters) {

@@ -16,7 +16,7 @@ using Bytes = std::array<std::uint8_t, 6>;
 real6 Of(Bytes bytes) { return real6{bytes}; }
 
 // 1 + n * 2^-p, exact in extended.
-extended OnePlus(int n, int p) { return 1 + std::ldexp(static_cast<extended>(n), -p); }
+extended OnePlus(int n, int p) { return 1 + std::ldexp(static_cast<long double>(n), -p); }
 
 struct LayoutCase {
   extended value;
@@ -27,7 +27,7 @@ class Real6LayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Real6LayoutTest, BytesAndBack) {
   EXPECT_EQ(ExtendedToReal6(GetParam().value).bytes, GetParam().bytes);
-  if (GetParam().value == std::rint(GetParam().value) && std::fabs(GetParam().value) < 2e9L) {
+  if (GetParam().value == Rint(GetParam().value) && Abs(GetParam().value) < 2e9L) {
     EXPECT_EQ(Real6FromInt(static_cast<std::int32_t>(GetParam().value)).bytes, GetParam().bytes);
   }
 }
@@ -53,7 +53,7 @@ TEST(Real6Test, ToExtendedIsExact) {
             std::ldexp(2 - std::ldexp(1.0L, -39), 126));
   // Exponent 0 is zero whatever the other bytes hold.
   EXPECT_EQ(Real6ToExtended(Of({0, 0x12, 0x34, 0x56, 0x78, 0x9A})), 0);
-  EXPECT_FALSE(std::signbit(Real6ToExtended(Of({0, 0, 0, 0, 0, 0x80}))));
+  EXPECT_FALSE(SignBit(Real6ToExtended(Of({0, 0, 0, 0, 0, 0x80}))));
 }
 
 struct RoundCase {
@@ -87,10 +87,10 @@ TEST(ExtendedToReal6Test, EdgesOfTheRange) {
             kFloatOverflow);
   EXPECT_EQ(StopCode([] { ExtendedToReal6(2e38L); }), kFloatOverflow);
   EXPECT_EQ(StopCode([] { ExtendedToReal6(-2e38L); }), kFloatOverflow);
-  EXPECT_EQ(StopCode([] { ExtendedToReal6(HUGE_VALL); }), kFloatOverflow);
-  EXPECT_EQ(StopCode([] { ExtendedToReal6(std::nanl("")); }), kFloatOverflow);
+  EXPECT_EQ(StopCode([] { ExtendedToReal6(kInfinity); }), kFloatOverflow);
+  EXPECT_EQ(StopCode([] { ExtendedToReal6(kQuietNaN); }), kFloatOverflow);
   EXPECT_EQ(ExtendedToReal6(std::ldexp(1.0L, -128) * 0.999L).bytes, Bytes{});
-  EXPECT_EQ(ExtendedToReal6(LDBL_TRUE_MIN).bytes, Bytes{});
+  EXPECT_EQ(ExtendedToReal6(kSmallestDenormal).bytes, Bytes{});
 }
 
 TEST(ExtendedToReal6Test, StopsAtTheCallersStatement) {

@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundCase{1.4999999L, 1}, RoundCase{2147483647.4L, 2147483647},
                     RoundCase{-2147483648.0L, -2147483647 - 1},
                     RoundCase{-2147483648.5L, -2147483647 - 1},  // the even neighbour
-                    RoundCase{LDBL_TRUE_MIN, 0}));
+                    RoundCase{kSmallestDenormal, 0}));
 
 class RoundToIntRangeTest : public testing::TestWithParam<extended> {};
 
@@ -37,8 +37,7 @@ TEST_P(RoundToIntRangeTest, OutsideThe32BitRangeIs207) {
 
 INSTANTIATE_TEST_SUITE_P(Values, RoundToIntRangeTest,
                          testing::Values(2147483648.0L, 2147483647.5L, -2147483648.6L,
-                                         -2147483649.0L, 1e20L, -LDBL_MAX, HUGE_VALL,
-                                         std::nanl("")));
+                                         -2147483649.0L, 1e20L, -kLargest, kInfinity, kQuietNaN));
 
 TEST(RoundToIntTest, StopsAtTheCallersStatement) {
   const int line = __LINE__ + 2;

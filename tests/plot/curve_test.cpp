@@ -27,7 +27,7 @@ TEST_F(CurveTest, TracesThreeHundredVerticesOverTheRightHalf) {
   // Every vertex is lit: frame column i at the height F(i * 0.05) / 0.05.
   for (int i = 20; i <= 319; ++i) {
     const long double x = i == 20 ? 1.0L : i * 0.05L;
-    const long height = std::lround(F(x) / 0.05L);
+    const long height = std::lround(static_cast<long double>(F(x) / 0.05L));
     ASSERT_EQ(Pixel(319 + i, 239 - static_cast<int>(height)), 15) << "vertex " << i;
   }
   // First vertex at height 158, last at 24, lowest at -72 from i = 69 to 72.
@@ -108,7 +108,8 @@ TEST_F(CurveTest, WholeNumbersWhenEpsAsksForNoDecimals) {
   const auto drawn = Snapshot();
 
   ResetDrawing();
-  const int height = static_cast<int>(std::lround(F(3.936L) / 0.05L));  // -69
+  const int height =
+      static_cast<int>(std::lround(static_cast<long double>(F(3.936L) / 0.05L)));  // -69
   OutTextXY(398, 229, "4");
   OutTextXY(398, 239 - height + 5, "-3");
   Line(398, 239, 398, 239 - height);

@@ -15,6 +15,9 @@
 #include <chrono>
 #include <string>
 #include <vector>
+#if QUORVAN_HAVE_EMULATOR
+#include "emulator.h"
+#endif
 
 namespace {
 
@@ -46,6 +49,10 @@ struct Exec {
   std::vector<char*> argv, envp;
 
   explicit Exec(const Launch& launch) {
+#if QUORVAN_HAVE_EMULATOR
+    // A cross build: the program runs under the tests' emulator.
+    for (const char* word : {QUORVAN_EMULATOR}) strings.push_back(word);
+#endif
     strings.push_back(QUORVAN_BINARY);
     strings.insert(strings.end(), launch.args.begin(), launch.args.end());
     const std::size_t argc = strings.size();

@@ -1,0 +1,112 @@
+// The exponential and the cost of F's flag checks.
+//
+// F as the program has it (its own Exp, one look at the flags) beside the
+// same steps with the C library's expl, with no flag handling at all, and as
+// they were before (flags cleared and checked twice around expl); and the
+// search on F beside the same search on the bare F.  Run interleaved with
+// repetitions and compare medians (docs/performance.md): quorvan_bench
+// --benchmark_filter='Exp|BM_F_|Search' --benchmark_repetitions=15
+// --benchmark_enable_random_interleaving=true
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench/search_cases.h"
+#include "numeric/exponential.h"
+#include "numeric/float_check.h"
+#include "numeric/golden_section.h"
+#include "numeric/objective.h"
+
+namespace {
+
+// F's steps with the exponential given and no flag handling.
+template <extended (*Exponential)(extended)>
+extended BareF(extended x) {
+  KeepFloat(x);
+  extended t1 = x * 18.0f;
+  extended t2 = 27.0f - t1;
+  extended t3 = x * 2.0f;
+  extended t4 = t3 * x;
+  extended p = t2 + t4;
+  extended u = -x / 3.0f;
+  extended result = p * Exponential(u);
+  KeepFloat(result);
+  return result;
+}
+
+extended LibraryExp(extended u) { return std::exp(u); }
+
+// F with the C library's exponential and one look at the flags.
+extended FWithExpl(extended x) {
+  const extended result = BareF<LibraryExp>(x);
+  if (FloatTrapPending()) CheckFloatFlags();
+  return result;
+}
+
+// F as it was: flags cleared, then checked after the terms and at the end.
+extended FWithTwoChecks(extended x) {
+  ClearFloatFlags();
+  KeepFloat(x);
+  extended t1 = x * 18.0f;
+  extended t2 = 27.0f - t1;
+  extended t3 = x * 2.0f;
+  extended t4 = t3 * x;
+  KeepFloat(t2);
+  KeepFloat(t4);
+  CheckFloatFlags();
+  extended p = t2 + t4;
+  extended u = -x / 3.0f;
+  extended result = p * std::exp(u);
+  KeepFloat(result);
+  CheckFloatFlags();
+  return result;
+}
+
+template <extended (*Function)(extended)>
+void BM_Function(benchmark::State& state) {
+  extended x = 3.5322315L;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    extended y = Function(x);
+    benchmark::DoNotOptimize(y);
+  }
+}
+// The argument F gives the exponential at the typical run's minimum.
+void BM_Exp(benchmark::State& state) {
+  extended u = -3.5322315L / 3;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(u);
+    extended e = Exp(u);
+    benchmark::DoNotOptimize(e);
+  }
+}
+void BM_Expl(benchmark::State& state) {
+  extended u = -3.5322315L / 3;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(u);
+    extended e = std::exp(u);
+    benchmark::DoNotOptimize(e);
+  }
+}
+BENCHMARK(BM_Exp);
+BENCHMARK(BM_Expl);
+BENCHMARK(BM_Function<F>)->Name("BM_F_Program");
+BENCHMARK(BM_Function<FWithExpl>)->Name("BM_F_Expl");
+BENCHMARK(BM_Function<BareF<Exp>>)->Name("BM_F_BareExp");
+BENCHMARK(BM_Function<BareF<LibraryExp>>)->Name("BM_F_BareExpl");
+BENCHMARK(BM_Function<FWithTwoChecks>)->Name("BM_F_TwoChecksExpl");
+
+template <extended (*Function)(extended)>
+void BM_Search(benchmark::State& state) {
+  const SearchCase& c = kSearchCases[state.range(0)];
+  for (auto _ : state) {
+    extended xmin = GoldenSection(kSearchLeft, kSearchRight, c.eps, Function);
+    benchmark::DoNotOptimize(xmin);
+  }
+  state.SetLabel(c.name);
+}
+BENCHMARK(BM_Search<F>)->Name("BM_Search_Program")->DenseRange(0, 1);
+BENCHMARK(BM_Search<BareF<Exp>>)->Name("BM_Search_BareExp")->DenseRange(0, 1);
+BENCHMARK(BM_Search<BareF<LibraryExp>>)->Name("BM_Search_BareExpl")->DenseRange(0, 1);
+
+}  // namespace
