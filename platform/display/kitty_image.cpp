@@ -2,7 +2,10 @@
 // compresses about as well, and a changed part needs no file format.
 #include "platform/display/kitty_image.h"
 
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#define QUORVAN_HAVE_ZLIB 1
+#endif
 
 #include <vector>
 
@@ -49,6 +52,7 @@ std::string KittyCommand(std::string_view keys, const std::uint8_t* indices, int
     rgb[3 * i + 1] = c.g;
     rgb[3 * i + 2] = c.b;
   }
+#ifdef QUORVAN_HAVE_ZLIB
   uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<unsigned char> packed(packedSize);
   if (compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()),
@@ -57,10 +61,18 @@ std::string KittyCommand(std::string_view keys, const std::uint8_t* indices, int
   }
   packed.resize(packedSize);
   const std::string data = Base64(packed);
+  constexpr std::string_view kCompression = ",o=z";
+#else
+  // A build without zlib (the page, which has no terminal) sends it as it is.
+  const std::string data = Base64(rgb);
+  constexpr std::string_view kCompression = "";
+#endif
 
   std::string out = "\x1b_G";
   out += keys;
-  out += ",f=24,o=z,s=" + std::to_string(width) + ",v=" + std::to_string(height);
+  out += ",f=24";
+  out += kCompression;
+  out += ",s=" + std::to_string(width) + ",v=" + std::to_string(height);
   for (std::size_t at = 0;; at += kChunk) {
     const bool last = at + kChunk >= data.size();
     if (at > 0) out += "\x1b_G";
