@@ -15,12 +15,12 @@ mode=${1:-run}
 cd "$(dirname "$0")/.."
 
 # What each mode needs, by Debian package name.
-build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
+build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
-  imagemagick libx11-dev python3 util-linux libmpfr-dev
+  imagemagick libx11-dev python3 util-linux libmpfr-dev libsixel-dev xterm kitty
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
   g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64)
-bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev)
+bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev libsixel-dev)
 # The page: emscripten (with nodejs), pako for its pictures; its tests drive
 # chromium with playwright-core from npm.
 web_packages=(cmake make emscripten nodejs node-pako python3)

@@ -74,9 +74,13 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
     options.display = PlatformOptions::DisplayKind::kWindow;
   } else if (display == "terminal") {
     options.display = PlatformOptions::DisplayKind::kTerminal;
+  } else if (display == "sixel") {
+    options.display = PlatformOptions::DisplayKind::kSixel;
+  } else if (display == "kitty") {
+    options.display = PlatformOptions::DisplayKind::kKitty;
   } else if (!display.empty()) {
     error = "QUORVAN_DISPLAY is \"" + std::string(display) +
-            "\"; it must be \"window\", \"terminal\" or empty";
+            "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\" or empty";
     return false;
   }
   const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");
@@ -94,11 +98,20 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   using Kind = PlatformOptions::DisplayKind;
   if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
+  if (options.display == Kind::kSixel || options.display == Kind::kKitty) {
+    const TerminalPictures forced =
+        options.display == Kind::kSixel ? TerminalPictures::kSixel : TerminalPictures::kKitty;
+    return std::make_unique<TerminalDisplay>(0, 1, grOk, forced);
+  }
+  // Without a window, the terminal shows the screen where it can.
+  const auto terminal = [] {
+    return std::make_unique<TerminalDisplay>(0, 1, grOk, TerminalPictures::kAsk);
+  };
 #ifdef QUORVAN_HAVE_WINDOW
   // With no desktop to show it on, don't even try (and don't load SDL).
   if (options.display == Kind::kAuto && Variable("DISPLAY").empty() &&
       Variable("WAYLAND_DISPLAY").empty()) {
-    return std::make_unique<TerminalDisplay>();
+    return terminal();
   }
   std::string why;
   if (std::unique_ptr<Display> window = LoadWindowDisplay(why)) return window;
@@ -106,7 +119,7 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
 #else
   if (options.display == Kind::kWindow) return NoWindow("this build has no window display");
 #endif
-  return std::make_unique<TerminalDisplay>();
+  return terminal();
 }
 
 std::unique_ptr<Display> StartPlatform(const PlatformOptions& options) {

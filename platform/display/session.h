@@ -14,7 +14,7 @@
 #include "platform/base/display.h"
 
 struct PlatformOptions {
-  enum class DisplayKind { kAuto, kWindow, kTerminal } display = DisplayKind::kAuto;
+  enum class DisplayKind { kAuto, kWindow, kTerminal, kSixel, kKitty } display = DisplayKind::kAuto;
   std::string screenshotPath;  // empty: no screenshot
 };
 

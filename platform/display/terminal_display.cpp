@@ -11,8 +11,10 @@
 #include <string>
 
 #include "platform/base/break_flag.h"
+#include "platform/console/console.h"
 #include "platform/console/cp866.h"
 #include "platform/display/terminal_keys.h"
+#include "platform/screen/graph.h"
 
 namespace {
 
@@ -31,8 +33,9 @@ void RestoreTerminal() {
   }
 }
 
-TerminalDisplay::TerminalDisplay(int inputFd, int outputFd, int graphicsResult)
-    : in_(inputFd), out_(outputFd), graphicsResult_(graphicsResult) {}
+TerminalDisplay::TerminalDisplay(int inputFd, int outputFd, int graphicsResult,
+                                 TerminalPictures pictures)
+    : in_(inputFd), out_(outputFd), graphicsResult_(graphicsResult), pictures_(pictures) {}
 
 TerminalDisplay::~TerminalDisplay() { Shutdown(); }
 
@@ -54,14 +57,20 @@ int TerminalDisplay::WriteAll(std::string_view bytes) {
   return 0;
 }
 
-int TerminalDisplay::WriteText(std::string_view cp866, bool) {
+// Text the console paints stands in the picture already.
+int TerminalDisplay::WriteText(std::string_view cp866, bool inGraphics) {
+  if (picture_ && inGraphics && !DirectVideo()) return 0;
   return WriteAll(Cp866ToUtf8(cp866));
 }
 
-void TerminalDisplay::WriteReport(std::string_view cp866) { WriteAll(Cp866ToUtf8(cp866)); }
+void TerminalDisplay::WriteReport(std::string_view cp866) {
+  if (picture_ && GraphicsOn()) return;
+  WriteAll(Cp866ToUtf8(cp866));
+}
 
 // The screen is out of sight, so the exit prompt stands as a line of its own.
 void TerminalDisplay::ShowKeyPrompt(std::string_view cp866) {
+  if (picture_) return;
   WriteAll(Cp866ToUtf8(cp866) + "\r\n");
 }
 
@@ -89,6 +98,7 @@ void TerminalDisplay::EnterRawMode() {
 }
 
 void TerminalDisplay::Shutdown() {
+  EndPictures();
   if (rawFd == in_) RestoreTerminal();
   rawTried_ = false;
 }
@@ -108,6 +118,7 @@ int TerminalDisplay::NextByte(int timeoutMs) {
       if (r == 0) return kTimedOut;
       if (r < 0 && errno == EINTR) {
         if (BreakPending()) return kInterrupted;
+        RedrawIfResized();
         continue;
       }
     }
@@ -119,6 +130,7 @@ int TerminalDisplay::NextByte(int timeoutMs) {
     }
     if (n < 0 && errno == EINTR) {
       if (BreakPending()) return kInterrupted;
+      RedrawIfResized();
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

@@ -13,10 +13,23 @@
 // classic second codes (Del 83, arrows 72/80/75/77, Home 71, End 79, F1-F10
 // 59-68...); an unknown sequence is an extended key with code 0; a lone Esc
 // is 27.
+//
+// Where the terminal shows pictures (sixel, kitty) and both standard input
+// and output are that terminal, the screen is shown instead while graphics
+// mode is on (terminal_display_picture.cpp), and the console's text is
+// not written a second time.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/base/display.h"
+#include "platform/display/terminal_picture.h"
 #include "platform/screen/graph_types.h"
+
+// Pictures of the screen: never, where the terminal says it can, or by one
+// protocol without asking.
+enum class TerminalPictures { kNever, kAsk, kSixel, kKitty };
 
 // Gives the terminal its own mode back if raw mode is on.  Safe in a signal
 // handler.
@@ -26,16 +39,17 @@ class TerminalDisplay final : public Display {
  public:
   // graphicsResult is what OpenGraphics answers: grNotDetected makes a
   // terminal that stands in for a window which could not be made.
-  explicit TerminalDisplay(int inputFd = 0, int outputFd = 1, int graphicsResult = grOk);
+  explicit TerminalDisplay(int inputFd = 0, int outputFd = 1, int graphicsResult = grOk,
+                           TerminalPictures pictures = TerminalPictures::kNever);
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   int WriteText(std::string_view cp866, bool inGraphics) override;
   void WriteReport(std::string_view cp866) override;
-  int OpenGraphics() override { return graphicsResult_; }
-  void CloseGraphics() override {}
-  void Present(const Framebuffer&, const PixelRect&) override {}
+  int OpenGraphics() override;
+  void CloseGraphics() override { EndPictures(); }
+  void Present(const Framebuffer& screen, const PixelRect& dirty) override;
   bool TakesLines() override { return !IsTerminal(); }
   bool ReadLine(char* buffer, int capacity, int& length) override;
   bool KeyPressed() override;
@@ -59,6 +73,11 @@ class TerminalDisplay final : public Display {
   void EnterRawMode();
   int WriteAll(std::string_view bytes);
   int NextByte(int timeoutMs);  // timeoutMs < 0: wait as long as it takes
+  // terminal_display_picture.cpp
+  void StartPictures();
+  void RedrawIfResized();
+  void EndPictures();
+  void KeepTyped(const std::string& bytes);
 
   int in_;
   int out_;
@@ -72,4 +91,9 @@ class TerminalDisplay final : public Display {
   int end_ = 0;
   bool ended_ = false;
   int pushedBack_ = -1;
+
+  TerminalPictures pictures_;
+  bool picturesAsked_ = false;
+  std::optional<TerminalPicture> picture_;  // while it is shown
+  int sixelWidth_ = 0, sixelHeight_ = 0;    // the terminal's largest sixel image
 };

@@ -93,6 +93,18 @@ KeyEvent DecodeControlSequence(KeyBytes& bytes) {
   return {KeyEvent::kExtended, kExtUnknown};
 }
 
+// An answer that came after the terminal was asked (ESC _ ... or ESC P ...
+// up to ESC backslash) is no key.
+KeyEvent SkipString(KeyBytes& bytes) {
+  int b = bytes.Next();
+  for (int count = 0; b >= 0 && count < 4096; ++count) {
+    const int next = bytes.Next();
+    if (b == 0x1B && next == '\\') break;
+    b = next;
+  }
+  return {KeyEvent::kExtended, kExtUnknown};
+}
+
 }  // namespace
 
 KeyEvent DecodeUtf8Key(int lead, KeyBytes& bytes) {
@@ -120,6 +132,7 @@ KeyEvent DecodeUtf8Key(int lead, KeyBytes& bytes) {
 KeyEvent DecodeEscapeKey(KeyBytes& bytes) {
   const int b = bytes.Next();
   if (b == '[') return DecodeControlSequence(bytes);
+  if (b == '_' || b == 'P') return SkipString(bytes);
   if (b == 'O') {
     const int final = bytes.Next();
     if (final >= 0) return {KeyEvent::kExtended, ExtendedFromLetter(final)};

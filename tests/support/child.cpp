@@ -120,7 +120,12 @@ Child::Child(const Launch& launch) {
   int childIn = -1, childOut = -1;
   if (launch.pty) {
     int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(launch.ptyColumns);
+    size.ws_row = static_cast<unsigned short>(launch.ptyRows);
+    size.ws_xpixel = static_cast<unsigned short>(launch.ptyPixelWidth);
+    size.ws_ypixel = static_cast<unsigned short>(launch.ptyPixelHeight);
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return;
     input_ = outputFd_ = master;
     terminal_ = slave;
     tcgetattr(slave, &modeAtStart_);

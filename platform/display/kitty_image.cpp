@@ -1,0 +1,85 @@
+// RGB rather than PNG: zlib over three bytes a pixel of a 16-colour picture
+// compresses about as well, and a changed part needs no file format.
+#include "platform/display/kitty_image.h"
+
+#if __has_include(<zlib.h>)
+#include <zlib.h>
+#define QUORVAN_HAVE_ZLIB 1
+#endif
+
+#include <vector>
+
+#include "platform/base/framebuffer.h"
+
+namespace {
+
+// The protocol takes at most 4096 bytes of base64 in one command.
+constexpr std::size_t kChunk = 4096;
+
+std::string Base64(const std::vector<unsigned char>& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < bytes.size()) {
+    const bool two = i + 1 < bytes.size();
+    const unsigned v = (bytes[i] << 16) | (two ? bytes[i + 1] << 8 : 0);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += two ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string KittyCommand(std::string_view keys, const std::uint8_t* indices, int width,
+                         int height) {
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<unsigned char> rgb(count * 3);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Rgb& c = kPalette[indices[i] & 15];
+    rgb[3 * i] = c.r;
+    rgb[3 * i + 1] = c.g;
+    rgb[3 * i + 2] = c.b;
+  }
+#ifdef QUORVAN_HAVE_ZLIB
+  uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
+  std::vector<unsigned char> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()),
+                Z_BEST_COMPRESSION) != Z_OK) {
+    return {};
+  }
+  packed.resize(packedSize);
+  const std::string data = Base64(packed);
+  constexpr std::string_view kCompression = ",o=z";
+#else
+  // A build without zlib (the page, which has no terminal) sends it as it is.
+  const std::string data = Base64(rgb);
+  constexpr std::string_view kCompression = "";
+#endif
+
+  std::string out = "\x1b_G";
+  out += keys;
+  out += ",f=24";
+  out += kCompression;
+  out += ",s=" + std::to_string(width) + ",v=" + std::to_string(height);
+  for (std::size_t at = 0;; at += kChunk) {
+    const bool last = at + kChunk >= data.size();
+    if (at > 0) out += "\x1b_G";
+    out += last ? (at > 0 ? "m=0;" : ";") : (at > 0 ? "m=1;" : ",m=1;");
+    out.append(data, at, kChunk);
+    out += "\x1b\\";
+    if (last) break;
+  }
+  return out;
+}

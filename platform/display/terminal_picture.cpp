@@ -1,0 +1,136 @@
+// Placing the screen's pictures in the terminal.  Sixel draws at the
+// cursor, so a changed part is widened to start on a cell's corner; kitty
+// edits the picture it holds in place, pixel for pixel.
+#include "platform/display/terminal_picture.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/display/kitty_image.h"
+#include "platform/display/sixel_image.h"
+
+namespace {
+
+constexpr int kBand = 6;  // sixel rows
+
+// A part of the scaled picture, in its pixels: [x0, x1) x [y0, y1).
+struct Tile {
+  int x0, y0, x1, y1;
+};
+
+int PictureWidth(const PictureLayout& layout) { return kScreenWidth * layout.scale; }
+int PictureHeight(const PictureLayout& layout) { return kScreenHeight * layout.scale; }
+bool KnowsCells(const PictureLayout& layout) {
+  return layout.cellWidth > 0 && layout.cellHeight > 0;
+}
+
+std::vector<std::uint8_t> Pixels(const Framebuffer& screen, const Tile& tile, int scale) {
+  const int width = tile.x1 - tile.x0;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * (tile.y1 - tile.y0));
+  std::uint8_t* at = out.data();
+  for (int y = tile.y0; y < tile.y1; ++y) {
+    const std::uint8_t* row = screen.pixels[y / scale];
+    for (int x = tile.x0; x < tile.x1; ++x) *at++ = row[x / scale];
+  }
+  return out;
+}
+
+std::string MoveTo(int row, int column) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+std::string Sixel(const Framebuffer& screen, const Tile& tile, int scale) {
+  const std::vector<std::uint8_t> pixels = Pixels(screen, tile, scale);
+  return SixelImage(pixels.data(), tile.x1 - tile.x0, tile.y1 - tile.y0);
+}
+
+std::string KittyKeys(const char* action, const Tile& tile) {
+  std::string keys = std::string("a=") + action + ",i=" + std::to_string(kKittyImageId) + ",q=2";
+  if (action[0] == 'f') {  // an edit of the picture's one frame
+    keys += ",r=1,x=" + std::to_string(tile.x0) + ",y=" + std::to_string(tile.y0);
+  }
+  return keys;
+}
+
+std::string Kitty(const char* action, const Framebuffer& screen, const Tile& tile, int scale,
+                  bool keepCursor) {
+  const std::vector<std::uint8_t> pixels = Pixels(screen, tile, scale);
+  std::string keys = KittyKeys(action, tile);
+  if (keepCursor) keys += ",C=1";
+  return KittyCommand(keys, pixels.data(), tile.x1 - tile.x0, tile.y1 - tile.y0);
+}
+
+}  // namespace
+
+PictureLayout FitPicture(const TerminalGrid& grid, int areaWidth, int areaHeight) {
+  PictureLayout layout;
+  layout.rows = grid.rows;
+  const int width = grid.pixelWidth > 0 ? grid.pixelWidth : areaWidth;
+  const int height = grid.pixelHeight > 0 ? grid.pixelHeight : areaHeight;
+  if (width <= 0 || height <= 0 || grid.columns <= 0 || grid.rows <= 0) return layout;
+  layout.cellWidth = width / grid.columns;
+  layout.cellHeight = height / grid.rows;
+  if (layout.cellWidth <= 0 || layout.cellHeight <= 0) return PictureLayout{1, 0, 0, grid.rows};
+  // One row stays free for the cursor, so that the terminal never scrolls.
+  const int usableHeight = (grid.rows - 1) * layout.cellHeight;
+  layout.scale =
+      std::min(grid.columns * layout.cellWidth / kScreenWidth, usableHeight / kScreenHeight);
+  if (layout.scale < 0) layout.scale = 0;
+  return layout;
+}
+
+PictureLayout LimitPicture(PictureLayout layout, int maxWidth, int maxHeight) {
+  while (layout.scale > 1 && ((maxWidth > 0 && PictureWidth(layout) > maxWidth) ||
+                              (maxHeight > 0 && PictureHeight(layout) > maxHeight))) {
+    --layout.scale;
+  }
+  return layout;
+}
+
+std::string ParkBelowPicture(const TerminalPicture& picture) {
+  const PictureLayout& layout = picture.layout;
+  if (!KnowsCells(layout)) return "\r\n";
+  const int rows = (PictureHeight(layout) + layout.cellHeight - 1) / layout.cellHeight;
+  return MoveTo(rows, 0);
+}
+
+std::string ShowPicture(TerminalPicture& picture, const Framebuffer& screen) {
+  const PictureLayout& layout = picture.layout;
+  const Tile whole{0, 0, PictureWidth(layout), PictureHeight(layout)};
+  std::string out = "\x1b[H\x1b[2J";
+  if (picture.protocol == PictureProtocol::kSixel) {
+    out += Sixel(screen, whole, layout.scale);
+  } else {
+    // The picture of an earlier run is put away; T replaces the image's data.
+    out += "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\";
+    out += Kitty("T", screen, whole, layout.scale, KnowsCells(layout));
+  }
+  picture.shown = true;
+  return out + ParkBelowPicture(picture);
+}
+
+std::string UpdatePicture(TerminalPicture& picture, const Framebuffer& screen,
+                          const PixelRect& dirty) {
+  const PictureLayout& layout = picture.layout;
+  if (!picture.shown || !KnowsCells(layout)) return ShowPicture(picture, screen);
+  if (dirty.Empty()) return {};
+  const int s = layout.scale;
+  const int x1 = std::clamp(dirty.x1, 0, kScreenWidth - 1);
+  const int y1 = std::clamp(dirty.y1, 0, kScreenHeight - 1);
+  const int x2 = std::clamp(dirty.x2, 0, kScreenWidth - 1);
+  const int y2 = std::clamp(dirty.y2, 0, kScreenHeight - 1);
+  Tile tile{x1 * s, y1 * s, (x2 + 1) * s, (y2 + 1) * s};
+  if (picture.protocol == PictureProtocol::kKitty) {
+    return Kitty("f", screen, tile, s, true);
+  }
+  // Sixel starts at a cell's corner and paints whole bands of six rows;
+  // the band that sticks out below is painted from the screen too, where
+  // there is screen.
+  const int column = tile.x0 / layout.cellWidth;
+  const int row = tile.y0 / layout.cellHeight;
+  tile.x0 = column * layout.cellWidth;
+  tile.y0 = row * layout.cellHeight;
+  const int bands = (tile.y1 - tile.y0 + kBand - 1) / kBand;
+  tile.y1 = std::min(tile.y0 + bands * kBand, PictureHeight(layout));
+  return MoveTo(row, column) + Sixel(screen, tile, s) + ParkBelowPicture(picture);
+}

@@ -1,0 +1,49 @@
+// The screen as a picture in the terminal, at its top-left corner, scaled
+// by a whole factor: first the whole picture, then only the changed parts,
+// each time with the cursor parked below the picture.
+//
+//   TerminalPicture picture{PictureProtocol::kSixel, FitPicture(ReadTerminalGrid(1))};
+//   write(1, ShowPicture(picture, Screen()));
+//   write(1, UpdatePicture(picture, Screen(), TakeDirtyRect()));
+//   write(1, ParkBelowPicture(picture));  // at the end: the shell goes on below
+#pragma once
+
+#include <string>
+
+#include "platform/base/framebuffer.h"
+#include "platform/display/terminal_query.h"
+
+enum class PictureProtocol { kSixel, kKitty };
+
+struct PictureLayout {
+  int scale = 1;
+  // The terminal's cell in pixels; 0 when not known, and then every update
+  // is the whole picture at the top-left corner.
+  int cellWidth = 0, cellHeight = 0;
+  int rows = 0;  // the terminal's rows (0: not known)
+};
+
+// The largest whole scale at which the picture and a row for the cursor
+// below it fit; scale 0 when even the screen's own size does not fit.  A
+// terminal that tells no pixels gets scale 1.  areaWidth and areaHeight
+// stand in for the grid's pixels when those are 0.
+PictureLayout FitPicture(const TerminalGrid& grid, int areaWidth = 0, int areaHeight = 0);
+
+// At most the largest picture the terminal takes (0: no limit), at scale 1
+// the least.
+PictureLayout LimitPicture(PictureLayout layout, int maxWidth, int maxHeight);
+
+struct TerminalPicture {
+  PictureProtocol protocol;
+  PictureLayout layout;
+  bool shown = false;
+};
+
+// Clears the terminal and shows the whole screen.
+std::string ShowPicture(TerminalPicture& picture, const Framebuffer& screen);
+// The part of the picture within dirty (screen pixels); the whole picture
+// when none was shown yet.
+std::string UpdatePicture(TerminalPicture& picture, const Framebuffer& screen,
+                          const PixelRect& dirty);
+// The cursor to the first column of the row below the picture.
+std::string ParkBelowPicture(const TerminalPicture& picture);

@@ -1,0 +1,254 @@
+// The terminal display with pictures, on a real pseudo-terminal: the stream
+// it writes, decoded back (libsixel's decoder; base64 and zlib for kitty),
+// shows the framebuffer after every update and no dialog text; a terminal
+// that never answers, or answers garbage, gets the text display within the
+// wait; a pipe never receives a graphics sequence.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/console/console.h"
+#include "platform/console/console_reset.h"
+#include "platform/console/cp866.h"
+#include "platform/console/keyboard.h"
+#include "platform/display/terminal_display.h"
+#include "platform/screen/graph.h"
+#include "platform/screen/screen_buffer.h"
+#include "tests/support/picture_terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// 100 x 40 cells of 8 x 16 pixels: the picture at scale 1, the cursor
+// parked on row 30 below it.
+constexpr int kColumns = 100, kRows = 40, kCellWidth = 8, kCellHeight = 16;
+constexpr std::string_view kParked = "\x1b[31;1H";
+
+// The terminal's side of a pseudo-terminal, read all the time (a picture
+// is larger than the terminal's buffer).
+class Terminal {
+ public:
+  explicit Terminal(bool tellPixels = true) {
+    winsize size{kRows, kColumns, 0, 0};
+    if (tellPixels) {
+      size.ws_xpixel = kColumns * kCellWidth;
+      size.ws_ypixel = kRows * kCellHeight;
+    }
+    EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    reader_ = std::thread([this] {
+      char chunk[65536];
+      while (!stop_) {
+        pollfd ready{master_, POLLIN, 0};
+        if (poll(&ready, 1, 20) <= 0) continue;
+        const ssize_t n = read(master_, chunk, sizeof chunk);
+        if (n <= 0) break;
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.append(chunk, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  ~Terminal() {
+    stop_ = true;
+    reader_.join();
+    close(master_);
+    close(slave_);
+  }
+  int Slave() const { return slave_; }
+  void Send(std::string_view bytes) {
+    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Everything received since the last call, once nothing more comes.
+  std::string Take() {
+    std::size_t seen = std::string::npos;
+    for (int i = 0; i < 200; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (received_.size() == seen) break;
+      seen = received_.size();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(received_, std::string());
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string received_;
+};
+
+class TerminalPictures_ : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    UseDisplay(nullptr);
+    ResetScreen();
+    ResetConsole();
+  }
+  static void StartGraphics() {
+    ResetScreen();
+    ResetConsole();
+    SetDirectVideo(false);  // the console paints its text, as the run has it
+    std::int16_t driver = Detect, mode = 0;
+    InitGraph(driver, mode, "");
+    ASSERT_EQ(driver, VGA);
+  }
+};
+
+TEST_F(TerminalPictures_, TheStreamShowsTheFramebufferAfterEveryPresent) {
+  for (TerminalPictures pictures : {TerminalPictures::kSixel, TerminalPictures::kKitty}) {
+    const char* what = pictures == TerminalPictures::kSixel ? "sixel" : "kitty";
+    Terminal terminal;
+    TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, pictures);
+    UseDisplay(&display);
+    StartGraphics();
+    // Forced sixel still asks for the largest image; this terminal is silent.
+    const std::string asked = terminal.Take();
+    EXPECT_EQ(asked, pictures == TerminalPictures::kSixel ? "\x1b[?2;1;0S\x1b[c" : "") << what;
+    PictureTerminal shown(kColumns, kRows, kCellWidth, kCellHeight);
+    std::string why;
+    // The changes of a run: console text, a line, a filled box, one
+    // character typed, the exit prompt's box redrawn.
+    const std::function<void()> steps[] = {
+        [] { ConsoleWrite(Cp866Literal("Допустимая погрешность: ")); },
+        [] {
+          SetColor(15);
+          Line(10, 470, 630, 20);
+        },
+        [] {
+          SetFillStyle(1, 12);
+          Bar(300, 200, 340, 203);
+        },
+        [] { ConsoleWrite("0"); },
+        [] {
+          SetViewPort(0, 460, 168, 468, true);
+          SetColor(13);
+          OutTextXY(0, 0, "Press any key to exit");
+        },
+    };
+    for (const auto& step : steps) {
+      step();
+      PresentScreen();
+      ASSERT_TRUE(shown.Feed(terminal.Take(), why)) << what << ": " << why;
+      EXPECT_EQ(shown.Differs(Screen(), 1), "") << what;
+      EXPECT_EQ(shown.CursorRow(), 30) << what;
+    }
+    EXPECT_EQ(shown.Text(), "") << what << ": the dialog is in the picture only";
+    EXPECT_EQ(shown.Pictures(), 5) << what;
+    CloseGraph();
+    display.Shutdown();
+    EXPECT_EQ(terminal.Take(), kParked) << what << ": the shell goes on below the picture";
+  }
+}
+
+// Asked, a terminal that never answers or answers garbage keeps the text
+// display, after the wait and no longer; keys typed meanwhile are kept.
+TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTheTextDisplayWithinTheWait) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool complete;  // the device attributes end the wait early
+  } cases[] = {
+      {"no answer", "", false},
+      {"no sixel, no kitty", "\x1b[?62;1;6;22c", true},
+      {"kitty's error", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;1c", true},
+      {"garbage", "\x1b[?6\x1b_Gjunk\x1b[1;2;3;;;xq\x1b]", false},
+      {"keys and no pictures", "0.\x1b[?1;2c", true},
+  };
+  for (const Case& c : cases) {
+    Terminal terminal;
+    terminal.Send(c.answer);  // there before the questions: answers come at once
+    TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, TerminalPictures::kAsk);
+    UseDisplay(&display);
+    const Clock::time_point start = Clock::now();
+    StartGraphics();
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    if (!c.complete) EXPECT_GE(waited, kAnswerWaitMs - 5) << c.what;
+    EXPECT_LT(waited, c.complete ? kAnswerWaitMs : kAnswerWaitMs + 500) << c.what;
+    const std::string asked = terminal.Take();
+    EXPECT_NE(asked.find("\x1b_Gi=31,"), std::string::npos) << c.what;
+    EXPECT_TRUE(asked.ends_with("\x1b[c")) << c.what;
+    ConsoleWrite("abc\r\n");
+    PresentScreen();
+    // (The terminal's output processing makes LF a CR LF.)
+    EXPECT_EQ(terminal.Take(), "abc\r\r\n") << c.what << ": today's text display";
+    if (c.answer.starts_with("0.")) {
+      EXPECT_EQ(ReadKey(), '0') << c.what;
+      EXPECT_EQ(ReadKey(), '.') << c.what;
+    }
+    display.Shutdown();
+    UseDisplay(nullptr);
+  }
+}
+
+TEST_F(TerminalPictures_, AnsweredTheDisplayShowsPictures) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    std::string_view start;  // how the first picture begins
+  } cases[] = {
+      {"sixel", "\x1b[?63;1;2;4;6;9;15;22c", "\x1b[H\x1b[2J\x1bP"},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", "\x1b[H\x1b[2J\x1b_Ga=d"},
+      {"kitty before sixel", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", "\x1b[H\x1b[2J\x1b_Ga=d"},
+  };
+  for (const Case& c : cases) {
+    Terminal terminal;
+    terminal.Send(c.answer);
+    TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, TerminalPictures::kAsk);
+    UseDisplay(&display);
+    StartGraphics();
+    terminal.Take();  // the questions
+    ConsoleWrite("abc\r\n");
+    PresentScreen();
+    const std::string picture = terminal.Take();
+    EXPECT_TRUE(picture.starts_with(c.start)) << c.what;
+    PictureTerminal shown(kColumns, kRows, kCellWidth, kCellHeight);
+    std::string why;
+    ASSERT_TRUE(shown.Feed(picture, why)) << c.what << ": " << why;
+    EXPECT_EQ(shown.Differs(Screen(), 1), "") << c.what;
+    EXPECT_EQ(shown.Text(), "") << c.what;
+    display.Shutdown();
+    UseDisplay(nullptr);
+  }
+}
+
+// Pipes: nothing is asked and nothing but the text is written, whatever
+// QUORVAN_DISPLAY asks for.
+TEST_F(TerminalPictures_, APipeNeverReceivesAGraphicsSequence) {
+  for (TerminalPictures pictures :
+       {TerminalPictures::kAsk, TerminalPictures::kSixel, TerminalPictures::kKitty}) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    close(in[1]);
+    {
+      TerminalDisplay display(in[0], out[1], grOk, pictures);
+      UseDisplay(&display);
+      StartGraphics();
+      ConsoleWrite("abc\r\n");
+      PresentScreen();
+      CloseGraph();
+      display.Shutdown();
+      UseDisplay(nullptr);
+    }
+    close(out[1]);
+    char text[256];
+    const ssize_t n = read(out[0], text, sizeof text);
+    EXPECT_EQ(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0), "abc\r\n");
+    close(in[0]);
+    close(out[0]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The program in a real terminal that shows pictures, on its own X server
+# (Xvfb), typed at with xdotool; the grab of the terminal's window must hold
+# the screen, pixel for pixel, as the off-screen run of the same answers
+# draws it:
+#   xterm_ask    xterm with sixel graphics (-ti vt340), asked (QUORVAN_DISPLAY
+#                unset, no desktop for the program): it answers sixel;
+#                120 x 45 cells of 6 x 13, scale 1;
+#   xterm_sixel  QUORVAN_DISPLAY=sixel in an xterm of 215 x 76 cells: scale 2;
+#   kitty_ask    kitty (OpenGL by Mesa's software renderer), asked: it
+#                answers the graphics query; 1000 x 800 pixels, scale 1.
+# Each: the screen at the blinking exit prompt; then Ctrl-C: exit code 255,
+# and the last picture stays (the program's own screenshot of it, exactly)
+# after the shell has written a line below it.
+#
+#   terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE CASE
+set -u
+
+usage="usage: terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE"
+usage+=" xterm_ask|xterm_sixel|kitty_ask"
+program=${1:?$usage}
+grab_tool=${2:?$usage}
+picture=${3:?$usage}
+case=${4:?$usage}
+
+fail() {
+  echo "FAIL ($case): $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdpyinfo xdotool xterm kitty import python3 timeout; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is missing (packages xvfb x11-utils xdotool xterm kitty imagemagick python3)"
+done
+program=$(realpath "$program")
+
+source "$(dirname "$0")/../../tools/xvfb_session.sh"
+start_xvfb 1600x1200x24
+
+case "$case" in
+  xterm_ask) terminal=xterm columns=120 rows=45 scale=1 display= ;;
+  xterm_sixel) terminal=xterm columns=215 rows=76 scale=2 display=sixel ;;
+  kitty_ask) terminal=kitty scale=1 display= ;;
+  *) fail "$usage" ;;
+esac
+dir="$tmp/$case"
+mkdir -p "$dir"
+
+# The reference: the same answers typed ahead into a pipe.
+(cd "$dir" && printf '0.002\n1 10\n ' | QUORVAN_DISPLAY=terminal QUORVAN_SCREENSHOT="$dir/ref.png" \
+  timeout 10 "$program" >/dev/null 2>"$dir/ref.stderr")
+[[ -f $dir/ref.png ]] || fail "the reference run wrote no screenshot: $(cat "$dir/ref.stderr")"
+
+# In the xterm: the program without the desktop (so no window), then a line
+# of the shell's after it.
+cat >"$dir/inside.sh" <<INSIDE
+cd "$dir"
+env -u DISPLAY ${display:+QUORVAN_DISPLAY=$display} QUORVAN_SCREENSHOT="$dir/shot.png" \
+  "$program" 2>"$dir/stderr"
+echo \$? >"$dir/code"
+echo "SHELL GOES ON"
+sleep 60
+INSIDE
+if [[ $terminal == xterm ]]; then
+  # Colour registers for 16 colours and room for a picture of 1280 x 960.
+  xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm 'XTerm*maxGraphicSize: 2000x2000' \
+    -fa '' -fn fixed -bg black -fg gray -geometry "${columns}x${rows}+0+0" -T quorvan-term \
+    -e bash "$dir/inside.sh" &
+else
+  LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=1000 \
+    -o initial_window_height=800 -o remember_window_size=no --title quorvan-term \
+    bash "$dir/inside.sh" >"$tmp/kitty.log" 2>&1 &
+fi
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^quorvan-term$' | head -n 1)
+[[ -n $window ]] || fail "no $terminal window appeared"
+timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the $terminal window"
+
+grab() { timeout 10 import -window "$window" -depth 8 "ppm:$1" 2>"$tmp/import.log"; }
+
+# wait_shown SECONDS WHAT CHECK...: grabs until the picture is found and
+# window_picture.py CHECK... holds for it.
+wait_shown() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
+  while ((${EPOCHREALTIME/./} < deadline)); do
+    if grab "$dir/grab.ppm" &&
+      python3 "$grab_tool" find "$dir/ref.png" "$dir/grab.ppm" "$dir/screen.ppm" "$scale" \
+        2>"$tmp/check.log" &&
+      python3 "$picture" "$@" 2>"$tmp/check.log"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the $terminal did not show $what in $seconds s: $(cat "$tmp/check.log" "$tmp/import.log")"
+}
+
+type_line() {
+  timeout 10 xdotool type --delay 30 "$1" && timeout 10 xdotool key Return ||
+    fail "xdotool could not type $1"
+}
+
+# The first prompt stands on the screen once the program waits for keys.
+first_prompt=0,64,191,79
+wait_shown 10 "the first prompt" same "$dir/ref.png" "$dir/screen.ppm" --region $first_prompt
+type_line "0.002"
+type_line "1 10"
+wait_shown 10 "the blinking exit prompt" prompt "$dir/ref.png" "$dir/screen.ppm"
+python3 "$picture" same "$dir/ref.png" "$dir/screen.ppm" --blinking ||
+  fail "the $terminal at the exit prompt does not show the reference screen"
+
+timeout 10 xdotool key ctrl+c || fail "xdotool could not press Ctrl-C"
+deadline=$((${EPOCHREALTIME/./} + 10000000))
+while [[ ! -s $dir/code ]] && ((${EPOCHREALTIME/./} < deadline)); do sleep 0.05; done
+[[ -s $dir/code ]] || fail "the program did not end after Ctrl-C"
+[[ $(cat "$dir/code") == 255 ]] || fail "Ctrl-C ended the run with $(cat "$dir/code"), not 255"
+[[ -f $dir/shot.png ]] || fail "no screenshot was written at the break"
+sleep 0.3  # the shell's line
+wait_shown 10 "the last picture after Ctrl-C" same "$dir/shot.png" "$dir/screen.ppm"
+[[ ! -s $dir/stderr ]] || fail "the program wrote to standard error: $(cat "$dir/stderr")"
+echo "ok ($case): the $terminal shows the screen at scale $scale, live, and keeps it after Ctrl-C"
