@@ -1,5 +1,7 @@
 #include "platform/display/session.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -10,7 +12,6 @@
 #include "platform/screen/screenshot.h"
 #ifdef QUORVAN_HAVE_WINDOW
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <climits>
 #endif
@@ -89,6 +90,12 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
               "\"; it must name a file ending in .png";
       return false;
     }
+    // Found out now, not after the whole run.
+    std::string why;
+    if (!ScreenshotPathUsable(std::string(screenshot), why)) {
+      error = "QUORVAN_SCREENSHOT is \"" + std::string(screenshot) + "\": " + why;
+      return false;
+    }
     options.screenshotPath = screenshot;
   }
   return true;
@@ -97,6 +104,11 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   using Kind = PlatformOptions::DisplayKind;
   if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
+  // Answers from a pipe or a file are a script's: a window would ignore
+  // them and wait for keys.  A window only when asked for by name.
+  if (options.display == Kind::kAuto && isatty(STDIN_FILENO) == 0) {
+    return std::make_unique<TerminalDisplay>();
+  }
 #ifdef QUORVAN_HAVE_WINDOW
   // With no desktop to show it on, don't even try (and don't load SDL).
   if (options.display == Kind::kAuto && Variable("DISPLAY").empty() &&
@@ -119,13 +131,15 @@ std::unique_ptr<Display> StartPlatform(const PlatformOptions& options) {
   return display;
 }
 
-void FinishPlatform(RunEnd end) {
+bool FinishPlatform(RunEnd end) {
   if (end != RunEnd::kComplete && GraphicsOn()) {
     PresentScreen();
     WriteScreenshotIfAsked();
     if (end == RunEnd::kStopped) CurrentDisplay().HoldAfterStop();
   }
   CurrentDisplay().Shutdown();
+  const bool written = !ScreenshotFailed();
   SetScreenshotPath("");
   UseDisplay(nullptr);
+  return written;
 }

@@ -41,12 +41,14 @@ TEST(PlatformOptions, ComeFromTheEnvironment) {
       {"", "", true, Kind::kAuto, ""},
       {"window", nullptr, true, Kind::kWindow, ""},
       {"terminal", "shot.png", true, Kind::kTerminal, "shot.png"},
-      {nullptr, "/tmp/x/Shot.PNG", true, Kind::kAuto, "/tmp/x/Shot.PNG"},
+      {nullptr, "/tmp/Shot.PNG", true, Kind::kAuto, "/tmp/Shot.PNG"},
       {"Window", nullptr, false, Kind::kAuto, ""},
       {"sdl", nullptr, false, Kind::kAuto, ""},
       {nullptr, "shot.jpg", false, Kind::kAuto, ""},
       {nullptr, ".png", false, Kind::kAuto, ""},
       {nullptr, "dir/.png", false, Kind::kAuto, ""},
+      // Found unwritable before the run.
+      {nullptr, "/no-such-directory/shot.png", false, Kind::kAuto, ""},
   };
   for (const Case& c : cases) {
     SetVariable("QUORVAN_DISPLAY", c.display);
