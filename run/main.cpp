@@ -1,11 +1,13 @@
 // quorvan: the minimum of F(x) = (27 - 18x + 2x^2) e^(-x/3) by the
 // golden-section method, as an interactive run over a plot of F.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "numeric/run_error.h"
 #include "platform/display/session.h"
 #include "run/program.h"
+#include "run/run_log.h"
 #include "run/signals.h"
 #include "run/stop_words.h"
 
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   InstallSignalHandlers();
+  // A library that ends the process by exit() (Xlib, when the X server goes
+  // away outside a window's watch) leaves the log its finished lines too.
+  std::atexit(RunLogFlushOnStop);
   const std::unique_ptr<Display> display = StartPlatform(options);
   const RunOutcome outcome = RunProgram();
   TellStop(outcome.exitCode);
