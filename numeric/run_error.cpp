@@ -26,7 +26,8 @@ const RunErrorInfo kRunErrors[14] = {
      "floating-point overflow: F is too large there (keep x above about -34069.6)"},
     {kInvalidFloatOperation, "invalid floating-point operation",
      "invalid floating-point operation: a number too large to plot (try a smaller interval)"},
-    {kBreak, "Ctrl-C, or the window closed", "stopped by Ctrl-C, or the window was closed or lost"},
+    {kBreak, "Ctrl-C, or the window closed or its X server lost",
+     "stopped by Ctrl-C, or the window was closed or lost"},
 };
 
 const RunErrorInfo* FindRunError(int code) {

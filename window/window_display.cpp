@@ -133,10 +133,10 @@ class WindowDisplay final : public Display {
 
 int WindowDisplay::OpenGraphics() {
   if (window_ != nullptr) return 0;
+  if (lost_) return grNotDetected;
   // 640 x 480 times the largest whole factor that the usable desktop holds.
   SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kScreenWidth, kScreenHeight};
-  if (lost_) return grNotDetected;
   const int scale = FitScale(usable.w, usable.h);
   {
     QuietLibraries quiet;
