@@ -14,8 +14,9 @@ enum RunErrorCode : int {
   kPathNotFound = 3,  // the run log's directory is missing
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
-  kEndOfInput = 100,  // input ended where an answer is required
-  kDiskFull = 101,    // the disk took fewer bytes than written
+  kScreenshotNotWritten = 73,  // a complete run whose screenshot failed; no report line
+  kEndOfInput = 100,           // input ended where an answer is required
+  kDiskFull = 101,             // the disk took fewer bytes than written
   kMalformedNumber = 106,
   kWriteProtected = 150,  // 150 + the critical-error number
   kDeviceNotReady = 152,
@@ -26,12 +27,18 @@ enum RunErrorCode : int {
   kBreak = 255,  // Ctrl-Break: exit code 255, no report line
 };
 
-// What each code means, in a few words, in the order of the codes.
+// What each code means, in a few words (--help, the README), and the same in
+// plain words for the line on standard error: what happened and what to do.
+// In the order of the codes.
 struct RunErrorInfo {
   RunErrorCode code;
   const char* meaning;
+  const char* words;
 };
-extern const RunErrorInfo kRunErrors[13];
+extern const RunErrorInfo kRunErrors[14];
+
+// The entry of a code, nullptr for a code not in the list.
+const RunErrorInfo* FindRunError(int code);
 
 // The place of a statement: file and line of the caller, filled in by the
 // default arguments (as std::source_location, which not every compiler of

@@ -1,12 +1,15 @@
 // quorvan: the minimum of F(x) = (27 - 18x + 2x^2) e^(-x/3) by the
 // golden-section method, as an interactive run over a plot of F.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "numeric/run_error.h"
 #include "platform/display/session.h"
 #include "run/program.h"
+#include "run/run_log.h"
 #include "run/signals.h"
+#include "run/stop_words.h"
 
 namespace {
 
@@ -22,13 +25,15 @@ constexpr char kUsage[] =
     "  terminal  standard input and output as text; the screen is kept off screen\n"
     "  sixel     the terminal, showing the screen as a sixel picture\n"
     "  kitty     the terminal, showing the screen by the kitty graphics protocol\n"
-    "  (unset)   the window when one can be opened, else the terminal, showing the\n"
-    "            screen as a picture when the terminal answers that it can\n"
+    "  (unset)   the window when standard input is a terminal and a window can be\n"
+    "            opened, else the terminal, showing the screen as a picture when\n"
+    "            the terminal answers that it can\n"
     "QUORVAN_SCREENSHOT=FILE.png writes the screen as a PNG when graphics mode ends.\n"
     "\n"
     "Keys: Enter ends an answer; Backspace erases a character, Esc the whole line;\n"
     "Ctrl-C (or closing the window) stops the run; in the window, Alt+Enter toggles\n"
-    "full screen and PrtSc saves a picture of the screen.\n"
+    "full screen, and PrtSc or F12 saves a picture of the screen as quorvan-NNN.png\n"
+    "in the current directory.\n"
     "\n"
     "Exit codes: 0 complete run; 2 bad command line or setting; otherwise the\n"
     "run-time error of the report line \"Runtime error NNN at UUUU:LLLL.\":\n";
@@ -43,18 +48,27 @@ void PrintUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::string arg = argv[1];
-    if (argc == 2 && (arg == "--help" || arg == "-h")) {
-      PrintUsage();
-      return 0;
+  // Every argument must be known; then --help wins over --version, whatever
+  // their order, as neither starts a run.
+  bool help = false, version = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else {
+      std::fprintf(stderr, "quorvan: unknown argument '%s' (try 'quorvan --help')\n", argv[i]);
+      return 2;
     }
-    if (argc == 2 && arg == "--version") {
-      std::printf("quorvan %s\n", QUORVAN_VERSION);
-      return 0;
-    }
-    std::fprintf(stderr, "quorvan: unknown argument '%s' (try 'quorvan --help')\n", argv[1]);
-    return 2;
+  }
+  if (help) {
+    PrintUsage();
+    return 0;
+  }
+  if (version) {
+    std::printf("quorvan %s\n", QUORVAN_VERSION);
+    return 0;
   }
 
   PlatformOptions options;
@@ -64,8 +78,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   InstallSignalHandlers();
+  // A library that ends the process by exit() (Xlib, when the X server goes
+  // away outside a window's watch) leaves the log its finished lines too.
+  std::atexit(RunLogFlushOnStop);
   const std::unique_ptr<Display> display = StartPlatform(options);
   const RunOutcome outcome = RunProgram();
-  FinishPlatform(outcome.end);
+  TellStop(outcome.exitCode);
+  const bool screenshotWritten = FinishPlatform(outcome.end);
+  // A run that failed says more by its own code than by its picture's.
+  if (!screenshotWritten && outcome.exitCode == 0) return kScreenshotNotWritten;
   return outcome.exitCode;
 }

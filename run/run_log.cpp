@@ -15,6 +15,9 @@ int logFile = -1;                // open from RunLogCreate to RunLogClose
 char buffer[kRunLogBufferSize];  // text not yet written to the file
 int buffered = 0;                // bytes in buffer
 int pendingError = 0;            // the first failure; later calls do nothing
+int failedErrno = 0;             // and what the system said of it
+const char* failedAction = "";
+const char* logName = "";  // as given to RunLogCreate
 
 // Writes the buffer's bytes as one block.  A block the disk takes only in
 // part is error 101, as is a full disk.
@@ -33,8 +36,10 @@ int WriteBlock() {
   return 0;
 }
 
-int Fail(int code) {
+int Fail(int code, const char* action = "write") {
   pendingError = code;
+  failedErrno = errno;
+  failedAction = action;
   return code;
 }
 
@@ -51,10 +56,11 @@ int RunLogCreate(const char* name) {
   if (logFile >= 0) close(logFile);
   pendingError = 0;
   buffered = 0;
+  logName = name;
   // Not waiting at the opening: a pipe of that name that no one reads is a
   // device that is not ready, not a run that never starts.
   logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (logFile < 0) return Fail(CreationError(errno));
+  if (logFile < 0) return Fail(CreationError(errno), "create");
   fcntl(logFile, F_SETFL, fcntl(logFile, F_GETFL) & ~O_NONBLOCK);
   // Started with a standard handle closed, the log would take its number and
   // the console's text would go into the log.
@@ -63,7 +69,7 @@ int RunLogCreate(const char* name) {
     const int err = errno;
     close(logFile);
     logFile = moved;
-    if (logFile < 0) return Fail(RunErrorFromErrno(err));
+    if (logFile < 0) return Fail(RunErrorFromErrno(errno = err), "create");
   }
   return 0;
 }
@@ -98,3 +104,5 @@ void RunLogFlushOnStop() {
   if (pendingError != 0 || logFile < 0 || buffered == 0) return;
   if (WriteBlock() != 0) buffered = 0;
 }
+
+RunLogFault RunLogFailure() { return {pendingError, failedErrno, failedAction, logName}; }

@@ -25,3 +25,14 @@ int RunLogClose();
 // file keeps every line finished before the stop.  The file stays open until
 // the process ends.
 void RunLogFlushOnStop();
+
+// The failure that stopped the log (code 0 for none), for the stop's words:
+// the errno the system gave, what was being done ("create", "write") and
+// the file's name.
+struct RunLogFault {
+  int code;
+  int err;
+  const char* action;
+  const char* name;
+};
+RunLogFault RunLogFailure();

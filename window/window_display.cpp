@@ -10,6 +10,7 @@
 #include "window/window_display.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -17,11 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "platform/base/break_flag.h"
 #include "platform/display/terminal_display.h"
+#include "platform/screen/graph.h"
 #include "platform/screen/graph_types.h"
 #include "platform/screen/png_writer.h"
+#include "platform/screen/screenshot.h"
+#include "window/quiet_libraries.h"
 #include "window/window_geometry.h"
 #include "window/window_icon.h"
 #include "window/window_keys.h"
@@ -34,6 +39,8 @@ constexpr std::uint64_t kFrameMs = 16;
 constexpr std::uint64_t kForever = UINT64_MAX;
 constexpr std::uint64_t kBreakCheckMs = 250;
 constexpr std::uint64_t kHoldSettleMs = 500;
+constexpr std::uint64_t kTitleNoteMs = 4000;  // how long the title tells where a picture went
+constexpr char kTitle[] = "quorvan";
 
 // Keys typed ahead, oldest first; when full, further keys are lost.
 class KeyQueue {
@@ -97,12 +104,25 @@ class WindowDisplay final : public Display {
   }
   void PresentNow(std::uint64_t now);
   void Wait(std::uint64_t deadline, bool untilKey);
+  // The X server went away: the window is as good as closed, and SDL must
+  // not be called again (it would wait on the dead connection).
+  bool Lost() {
+    if (ServerLost() && !lost_) {
+      lost_ = true;
+      closeRequested_ = true;
+      PushBreak();
+    }
+    return lost_;
+  }
+  void Pump();
 
   TerminalDisplay text_;  // standard input and output, for text mode
   bool sdlUp_ = true;
   SDL_Window* window_ = nullptr;
   bool closeRequested_ = false;
+  bool lost_ = false;
   KeyQueue keys_;
+  std::uint64_t titleNoteUntil_ = 0;  // the title tells of a picture until then; 0: it does not
 
   const Framebuffer* screen_ = nullptr;  // the program's one screen, once presented
   PixelRect pending_;                    // changed, not yet shown
@@ -115,17 +135,34 @@ class WindowDisplay final : public Display {
 
 int WindowDisplay::OpenGraphics() {
   if (window_ != nullptr) return 0;
+  if (lost_) return grNotDetected;
   // 640 x 480 times the largest whole factor that the usable desktop holds.
   SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kScreenWidth, kScreenHeight};
   const int scale = FitScale(usable.w, usable.h);
-  window_ = SDL_CreateWindow("quorvan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth * scale, kScreenHeight * scale,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  {
+    QuietLibraries quiet;
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * scale, kScreenHeight * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ != nullptr) SDL_StartTextInput();
+  }
   if (window_ == nullptr) {
     std::fprintf(stderr, "quorvan: no window: %s\n", SDL_GetError());
     return grNotDetected;
   }
+  // A window that cannot show the screen (an 8-bit X display has no pixel
+  // format SDL can paint) is no display at all: the person would type blind.
+  if (SDL_GetWindowSurface(window_) == nullptr) {
+    std::fprintf(stderr, "quorvan: no window: it cannot show the screen: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return grNotDetected;
+  }
+  WatchServerOf(window_);
+  // Smaller, the window would crop the screen (and the exit prompt at its
+  // foot); window managers keep to this.
+  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   SetProgramIcon(window_);
   SDL_StartTextInput();
   surface_ = nullptr;
@@ -136,7 +173,7 @@ int WindowDisplay::OpenGraphics() {
 
 void WindowDisplay::CloseGraphics() {
   if (window_ == nullptr) return;
-  SDL_DestroyWindow(window_);
+  if (!Lost()) SDL_DestroyWindow(window_);
   window_ = nullptr;
   surface_ = nullptr;
   pending_ = PixelRect();
@@ -147,6 +184,7 @@ void WindowDisplay::Present(const Framebuffer& screen, const PixelRect& dirty) {
   screen_ = &screen;
   if (window_ == nullptr) return;
   pending_.Include(dirty);
+  if (Lost()) return;
   PresentIfDue(SDL_GetTicks64());
 }
 
@@ -256,12 +294,22 @@ void WindowDisplay::ToggleFullscreen() {
   fullRedraw_ = true;
 }
 
+// Says where the picture went, on standard error and for a while in the
+// title: a key that seems to do nothing gets pressed again and again.
 void WindowDisplay::SaveScreenshot() {
   if (screen_ == nullptr) return;
   std::string name = ReserveScreenshotName("");
   if (name.empty() || !WritePng(*screen_, name)) {
     std::fprintf(stderr, "quorvan: could not save a screenshot in the current directory\n");
+    SDL_SetWindowTitle(window_, "quorvan: no screenshot saved");
+  } else {
+    char directory[PATH_MAX];
+    const bool known = getcwd(directory, sizeof directory) != nullptr;
+    std::fprintf(stderr, "quorvan: screenshot saved as %s%s%s\n", known ? directory : "",
+                 known && directory[1] != '\0' ? "/" : "", name.c_str());
+    SDL_SetWindowTitle(window_, ("quorvan: saved " + name).c_str());
   }
+  titleNoteUntil_ = SDL_GetTicks64() + kTitleNoteMs;
 }
 
 // Handles the window's events until the deadline, or (untilKey) until a key
@@ -270,8 +318,14 @@ void WindowDisplay::SaveScreenshot() {
 void WindowDisplay::Wait(std::uint64_t deadline, bool untilKey) {
   for (;;) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
+    Pump();
     const std::uint64_t now = SDL_GetTicks64();
+    if (lost_) {
+      // Nothing more comes from the window but the break; a delay is only time.
+      if (untilKey && keys_.Empty()) keys_.Push({KeyEvent::kBreak, 0});
+      if (!untilKey && now < deadline) SDL_Delay(static_cast<std::uint32_t>(deadline - now));
+      return;
+    }
     // Waiting for a key, the program has drawn all it will: show it now
     // rather than at the next frame's turn.
     if (untilKey && HasPending()) {
@@ -285,16 +339,25 @@ void WindowDisplay::Wait(std::uint64_t deadline, bool untilKey) {
     // A key wait wakes now and then to notice that break; no other polling.
     std::uint64_t wake = untilKey ? now + kBreakCheckMs : deadline;
     if (HasPending()) wake = std::min(wake, lastPresent_ + kFrameMs);
+    if (titleNoteUntil_ != 0) wake = std::min(wake, std::max(titleNoteUntil_, now));
     const int timeout = static_cast<int>(std::min<std::uint64_t>(wake - now, INT_MAX));
     if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
   }
 }
 
+// The events that wait, and the title back once its note has been read.
+void WindowDisplay::Pump() {
+  SDL_Event event;
+  while (!Lost() && SDL_PollEvent(&event)) HandleEvent(event);
+  if (Lost() || titleNoteUntil_ == 0 || SDL_GetTicks64() < titleNoteUntil_) return;
+  titleNoteUntil_ = 0;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, kTitle);
+}
+
 bool WindowDisplay::KeyPressed() {
   if (window_ == nullptr) return text_.KeyPressed();
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
-  PresentIfDue(SDL_GetTicks64());
+  Pump();
+  if (!lost_) PresentIfDue(SDL_GetTicks64());
   return !keys_.Empty();
 }
 
@@ -309,7 +372,7 @@ void WindowDisplay::Delay(unsigned milliseconds) { Wait(SDL_GetTicks64() + milli
 TimeOfDay WindowDisplay::Now() { return SystemTimeOfDay(); }
 
 void WindowDisplay::HoldAfterStop() {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || Lost()) return;
   fullRedraw_ = true;  // the report may not have been presented yet
   // Keys typed ahead of the stop, or right after it, must not dismiss the
   // report unseen; closing the window always does.
@@ -325,8 +388,18 @@ void WindowDisplay::HoldAfterStop() {
 void WindowDisplay::Shutdown() {
   CloseGraphics();
   text_.Shutdown();
-  if (sdlUp_) SDL_Quit();
+  if (sdlUp_ && !Lost()) {
+    QuietLibraries quiet;
+    SDL_Quit();
+  }
   sdlUp_ = false;
+}
+
+// The ending left to do when a connection that no window watches is lost
+// and the process must exit at once (in SDL's own calls, before a window
+// or after it): the picture of the screen, as after a break.
+void EndOnLostServer() {
+  if (GraphicsOn()) WriteScreenshotIfAsked();
 }
 
 }  // namespace
@@ -343,7 +416,15 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
   // hold; Cyrillic and Latin keys give their letters without it.  A table
   // named by the user is still read.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  HandleLostServer();
+  SetLostServerEnding(EndOnLostServer);
+  SilenceSdlLog();
+  int started;
+  {
+    QuietLibraries quiet;
+    started = SDL_Init(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
     why = SDL_GetError();
     return nullptr;
   }
@@ -354,6 +435,7 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
       SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
     why = "no display to show a window on";
+    QuietLibraries quiet;
     SDL_Quit();
     return nullptr;
   }

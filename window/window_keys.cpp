@@ -4,10 +4,11 @@
 // Esc 27, Tab 9, Ctrl+letter 1-26, and the extended keys:
 //
 //   Home 71  Up 72    PgUp 73  Left 75  Right 77  End 79  Down 80  PgDn 81
-//   Ins 82   Del 83   F1-F10 59-68   F11 133  F12 134   Shift+Tab 15
+//   Ins 82   Del 83   F1-F10 59-68   F11 133   Shift+Tab 15
 //
 // (the keypad's keys too while Num Lock is off).  Ctrl-C and Ctrl-Break are
-// the break.  Printable characters come from text input.
+// the break.  PrtSc and F12 save a picture of the screen.  Printable
+// characters come from text input.
 #include "window/window_keys.h"
 
 #include <string_view>
@@ -46,8 +47,6 @@ int ExtendedCode(SDL_Keycode sym, bool numLock) {
       return kExtDel;
     case SDLK_F11:
       return kExtF11;
-    case SDLK_F12:
-      return kExtF12;
     default:
       break;
   }
@@ -97,7 +96,9 @@ WindowKey TranslateKeyDown(const SDL_Keysym& keysym) {
   const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
   const SDL_Keycode sym = keysym.sym;
 
-  if (sym == SDLK_PRINTSCREEN) return {WindowKey::kScreenshot, {KeyEvent::kChar, 0}};
+  // F12 too: desktops often take PrtSc for their own screenshots.
+  if (sym == SDLK_PRINTSCREEN || sym == SDLK_F12)
+    return {WindowKey::kScreenshot, {KeyEvent::kChar, 0}};
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
     return {WindowKey::kToggleFullscreen, {KeyEvent::kChar, 0}};
   }

@@ -16,7 +16,7 @@ struct WindowKey {
     kNone,              // not a key of the program (letters come as text)
     kKey,               // key holds the program's key
     kToggleFullscreen,  // Alt+Enter: the window's business, not a key
-    kScreenshot,        // PrtSc: save the screen, not a key
+    kScreenshot,        // PrtSc or F12: save the screen, not a key
   } action;
   KeyEvent key;
 };

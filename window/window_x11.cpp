@@ -1,10 +1,32 @@
 #include "window/window_x11.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "numeric/run_error.h"
+
 namespace {
+
+// The Xlib that SDL's X11 driver loads too (one copy in the process); the
+// handle stays open for good.  nullptr without one: no X11, nothing to do.
+void* Xlib() {
+  static void* const xlib = [] {
+    void* handle = SDL_LoadObject("libX11.so.6");
+    if (handle == nullptr) SDL_ClearError();
+    return handle;
+  }();
+  return xlib;
+}
+
+template <typename Function>
+Function XlibFunction(const char* name) {
+  return Xlib() != nullptr ? reinterpret_cast<Function>(SDL_LoadFunction(Xlib(), name)) : nullptr;
+}
 
 XErrorHandler previous = nullptr;  // Xlib's own, which ends the process
 
@@ -13,18 +35,51 @@ int OnError(::Display* display, XErrorEvent* error) {
   return previous != nullptr ? previous(display, error) : 0;
 }
 
+::Display* watched = nullptr;  // the connection of the window, when watched
+bool lost = false;
+void (*lostEnding)() = nullptr;
+
+// Xlib calls this first, then the connection's exit handler, which by
+// default ends the process.  Only a watched connection has one that returns.
+int OnIoError(::Display* display) {
+  if (!lost) {
+    std::fprintf(stderr,
+                 "quorvan: lost the connection to the X server; the run ends as if the "
+                 "window were closed\n");
+  }
+  lost = true;
+  if (display == watched) return 0;
+  if (lostEnding != nullptr) lostEnding();
+  std::exit(kBreak);
+}
+
+void KeepGoing(::Display*, void*) {}
+
 }  // namespace
 
 void TolerateEventsToGoneWindows() {
   if (previous != nullptr) return;
-  // The Xlib that SDL's X11 driver loads too (one copy in the process).  No
-  // Xlib, no X11 driver, nothing to do; the handle stays open for good.
-  void* xlib = SDL_LoadObject("libX11.so.6");
-  if (xlib == nullptr) {
-    SDL_ClearError();
-    return;
-  }
   using SetHandler = XErrorHandler (*)(XErrorHandler);
-  auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
-  if (set != nullptr) previous = set(OnError);
+  if (auto set = XlibFunction<SetHandler>("XSetErrorHandler")) previous = set(OnError);
 }
+
+void HandleLostServer() {
+  using SetIoHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  if (auto set = XlibFunction<SetIoHandler>("XSetIOErrorHandler")) set(OnIoError);
+}
+
+void WatchServerOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // Xlib 1.7 and later; an older one keeps its exit.
+  using SetExitHandler = void (*)(::Display*, XIOErrorExitHandler, void*);
+  if (auto set = XlibFunction<SetExitHandler>("XSetIOErrorExitHandler")) {
+    set(info.info.x11.display, KeepGoing, nullptr);
+    watched = info.info.x11.display;
+  }
+}
+
+bool ServerLost() { return lost; }
+
+void SetLostServerEnding(void (*ending)()) { lostEnding = ending; }

@@ -1,5 +1,8 @@
-// The window display's one concern with X11 itself.
+// The window display's concerns with X11 itself: X errors that must not end
+// the program behind its back.
 #pragma once
+
+struct SDL_Window;
 
 // Makes an event sent to a window that no longer exists harmless instead of
 // fatal.  SDL wakes its own event wait by sending its window an event over a
@@ -10,3 +13,16 @@
 // video: SDL chains its own handler to the one it finds, and puts that one
 // back before it closes its connections, which is when the error is read.
 void TolerateEventsToGoneWindows();
+
+// A lost X server (killed, or this client killed by the window manager or
+// xkill) is, to Xlib, an I/O error after which it ends the process with exit
+// code 1.  HandleLostServer (called before SDL starts its video) takes the
+// error over for every connection.  Once a window is watched, losing its connection instead sets
+// ServerLost() and says so on standard error; from then on the display must make no more SDL calls
+// (they would wait on the dead connection).  A connection that is not watched ends the run as a
+// closed window does: what ending is left to do first is set by SetLostServerEnding, then the
+// process exits with 255.
+void HandleLostServer();
+void WatchServerOf(SDL_Window* window);
+bool ServerLost();
+void SetLostServerEnding(void (*ending)());

@@ -1,5 +1,7 @@
 #include "platform/display/session.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -90,6 +92,12 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
               "\"; it must name a file ending in .png";
       return false;
     }
+    // Found out now, not after the whole run.
+    std::string why;
+    if (!ScreenshotPathUsable(std::string(screenshot), why)) {
+      error = "QUORVAN_SCREENSHOT is \"" + std::string(screenshot) + "\": " + why;
+      return false;
+    }
     options.screenshotPath = screenshot;
   }
   return true;
@@ -102,6 +110,11 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
     const TerminalPictures forced =
         options.display == Kind::kSixel ? TerminalPictures::kSixel : TerminalPictures::kKitty;
     return std::make_unique<TerminalDisplay>(0, 1, grOk, forced);
+  }
+  // Answers from a pipe or a file are a script's: a window would ignore
+  // them and wait for keys.  A window only when asked for by name.
+  if (options.display == Kind::kAuto && isatty(STDIN_FILENO) == 0) {
+    return std::make_unique<TerminalDisplay>();
   }
   // Without a window, the terminal shows the screen where it can.
   const auto terminal = [] {
@@ -129,13 +142,15 @@ std::unique_ptr<Display> StartPlatform(const PlatformOptions& options) {
   return display;
 }
 
-void FinishPlatform(RunEnd end) {
+bool FinishPlatform(RunEnd end) {
   if (end != RunEnd::kComplete && GraphicsOn()) {
     PresentScreen();
     WriteScreenshotIfAsked();
     if (end == RunEnd::kStopped) CurrentDisplay().HoldAfterStop();
   }
   CurrentDisplay().Shutdown();
+  const bool written = !ScreenshotFailed();
   SetScreenshotPath("");
   UseDisplay(nullptr);
+  return written;
 }

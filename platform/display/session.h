@@ -19,11 +19,13 @@ struct PlatformOptions {
 };
 
 // Reads QUORVAN_DISPLAY and QUORVAN_SCREENSHOT.  Returns false and says why
-// in error for a value it does not know.
+// in error for a value it does not know, or a screenshot that could not be
+// written there.
 bool ReadPlatformOptions(PlatformOptions& options, std::string& error);
 
-// The window when it was asked for or (kAuto) when one can be opened, else
-// the terminal.  The window is opened later, by InitGraph.
+// The window when it was asked for or (kAuto) when standard input is a
+// terminal and a window can be opened, else the terminal.  The window is opened later, by
+// InitGraph.
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options);
 
 // MakeDisplay, then the display in use and the screenshot asked for
@@ -40,5 +42,7 @@ enum class RunEnd {
 // The run is over.  After a stop or a break in graphics mode the screenshot
 // is written; after a stop the display also holds the report until
 // dismissed.  Then the display shuts down (terminal restored, window
-// closed), and no display or screenshot is in use any more.
-void FinishPlatform(RunEnd end);
+// closed), and no display or screenshot is in use any more.  Returns false
+// when a screenshot asked for could not be written (the reason is already on
+// standard error).
+bool FinishPlatform(RunEnd end);

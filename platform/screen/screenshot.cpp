@@ -1,24 +1,60 @@
 #include "platform/screen/screenshot.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/base/errno_words.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/png_writer.h"
 
 namespace {
 
 std::string screenshotPath;  // empty: no screenshot
+bool failed = false;         // a write to screenshotPath failed
 
 }  // namespace
 
+bool ScreenshotPathUsable(const std::string& path, std::string& why) {
+  const std::string::size_type slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
+  std::string probe = (directory == "/" ? "" : directory) + "/.quorvan-check-XXXXXX";
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) {
+    why = "cannot create a file in " + directory + ": " + ErrnoWords(errno);
+    return false;
+  }
+  close(fd);
+  unlink(probe.c_str());
+  struct stat standing;
+  if (lstat(path.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode) &&
+      !S_ISLNK(standing.st_mode)) {
+    why = S_ISDIR(standing.st_mode) ? "it is a directory" : "it is not a regular file";
+    return false;
+  }
+  return true;
+}
+
 void SetScreenshotPath(std::string path) {
   screenshotPath = std::move(path);
+  failed = false;
   SetGraphicsEndHook(screenshotPath.empty() ? nullptr : WriteScreenshotIfAsked);
 }
 
 void WriteScreenshotIfAsked() {
   if (screenshotPath.empty()) return;
+  errno = 0;
   if (!WritePng(Screen(), screenshotPath)) {
-    std::fprintf(stderr, "quorvan: could not write the screenshot %s\n", screenshotPath.c_str());
+    const int err = errno;
+    failed = true;
+    std::fprintf(stderr, "quorvan: cannot write the screenshot %s: %s\n", screenshotPath.c_str(),
+                 err != 0 ? ErrnoWords(err).c_str() : "the picture could not be encoded");
   }
 }
+
+bool ScreenshotFailed() { return failed; }

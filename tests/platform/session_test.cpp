@@ -44,12 +44,14 @@ TEST(PlatformOptions, ComeFromTheEnvironment) {
       {"sixel", nullptr, true, Kind::kSixel, ""},
       {"kitty", nullptr, true, Kind::kKitty, ""},
       {"Sixel", nullptr, false, Kind::kAuto, ""},
-      {nullptr, "/tmp/x/Shot.PNG", true, Kind::kAuto, "/tmp/x/Shot.PNG"},
+      {nullptr, "/tmp/Shot.PNG", true, Kind::kAuto, "/tmp/Shot.PNG"},
       {"Window", nullptr, false, Kind::kAuto, ""},
       {"sdl", nullptr, false, Kind::kAuto, ""},
       {nullptr, "shot.jpg", false, Kind::kAuto, ""},
       {nullptr, ".png", false, Kind::kAuto, ""},
       {nullptr, "dir/.png", false, Kind::kAuto, ""},
+      // Found unwritable before the run.
+      {nullptr, "/no-such-directory/shot.png", false, Kind::kAuto, ""},
   };
   for (const Case& c : cases) {
     SetVariable("QUORVAN_DISPLAY", c.display);

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, kKey, kExt, 83},
         KeyCase{"F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, kKey, kExt, 59},
         KeyCase{"F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, kKey, kExt, 68},
-        KeyCase{"F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, kKey, kExt, 134},
+        KeyCase{"F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, kKey, kExt, 133},
         KeyCase{"KeypadUpNumLockOff", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, kKey, kExt, 72},
         KeyCase{"KeypadDelNumLockOff", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NONE, kKey,
                 kExt, 83},
@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                 WindowKey::kToggleFullscreen, kChar, 0},
         KeyCase{"PrintScreen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_NONE,
                 WindowKey::kScreenshot, kChar, 0},
+        // Where the desktop takes PrtSc for itself.
+        KeyCase{"F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, WindowKey::kScreenshot, kChar, 0},
         KeyCase{"LetterIsText", SDL_SCANCODE_A, SDLK_a, KMOD_NONE, WindowKey::kNone, kChar, 0},
         KeyCase{"PauseAlone", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, WindowKey::kNone, kChar,
                 0},

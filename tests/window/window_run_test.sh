@@ -11,13 +11,26 @@
 #   closed     the window closed at the first prompt as a window manager
 #              does: exit code 255 and no report;
 #   gone_window  GONE_WINDOW_CHECK on the X server: the X errors that the
-#              window display must survive.
+#              window display must survive;
+#   piped      answers piped in on a desktop, no display named: the terminal
+#              display, so the run ends, its standard output the reference's;
+#   min_size   the window asks the window manager never to make it smaller
+#              than the screen at scale 1;
+#   screenshot_keys  PrtSc, then F12, at the first prompt: each saves the
+#              screen as the next quorvan-NNN.png and says where, on standard
+#              error and for a while in the window's title;
+#   lost_server, killed_client  the X server killed, or the program's
+#              connection to it, at the first prompt: as a closed window, exit
+#              code 255, the log with its finished lines, the screenshot;
+#   eight_bit  an X server of depth 8, where the window cannot show the
+#              screen: graphics mode cannot start, said on standard error.
 #
 #   window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE CASE [GONE_WINDOW_CHECK]
 set -u
 
 usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE"
-usage+=" typical|malformed|closed|gone_window [GONE_WINDOW_CHECK]"
+usage+=" typical|malformed|closed|gone_window|piped|min_size|screenshot_keys"
+usage+="|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
 program=${1:?$usage}
 wm_close=${2:?$usage}
 picture=${3:?$usage}
@@ -29,9 +42,9 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdpyinfo xdotool import python3 timeout; do
+for tool in Xvfb xdpyinfo xprop xdotool import python3 timeout cmp; do
   command -v "$tool" >/dev/null ||
-    fail "$tool is missing (packages xvfb x11-utils xdotool imagemagick python3)"
+    fail "$tool is missing (packages xvfb x11-utils xdotool imagemagick python3 diffutils)"
 done
 [[ -x $program ]] || fail "no program at $program"
 [[ -x $wm_close ]] || fail "no wm_close at $wm_close"
@@ -53,12 +66,17 @@ reference() {
   (cd "$1" && printf '%s' "$2" | QUORVAN_DISPLAY=terminal QUORVAN_SCREENSHOT="$1/ref.png" \
     timeout 10 "$program" >"$1/ref.stdout" 2>"$1/ref.stderr")
   ref_code=$?
+  [[ -f $1/quorvan.log ]] && mv "$1/quorvan.log" "$1/ref.log"
   [[ -f $1/ref.png ]] || fail "the reference run wrote no screenshot: $(cat "$1/ref.stderr")"
 }
 
 # The window opens at scale 2, 1280 x 960, in the middle, with room to grow:
 # a grab holds only what lies on the X screen.
-start_xvfb 1920x1200x24
+if [[ $case == eight_bit ]]; then
+  start_xvfb 1024x768x8
+else
+  start_xvfb 1920x1200x24
+fi
 
 # Starts the program in directory $1 with the screenshot asked for there.
 start() {
@@ -185,6 +203,100 @@ case "$case" in
     [[ -x $gone_window_check ]] || fail "no gone_window_check at '$gone_window_check'"
     SDL_VIDEODRIVER=x11 timeout 20 "$gone_window_check" || fail "gone_window_check failed"
     echo "ok: an event to a gone window does not end the program"
+    ;;
+
+  piped)
+    reference "$dir" $'0.002\n1 10\n'
+    (cd "$dir" && printf '0.002\n1 10\n' | env -u QUORVAN_DISPLAY timeout 10 "$program" \
+      >"$dir/stdout" 2>"$dir/stderr")
+    code=$?
+    [[ $code -eq 0 ]] || fail "piped answers on a desktop ended with exit code $code (124: it waited)"
+    cmp -s "$dir/stdout" "$dir/ref.stdout" ||
+      fail "standard output differs from the terminal display's: $(cat -A "$dir/stdout")"
+    [[ ! -s $dir/stderr ]] || fail "standard error got: $(cat "$dir/stderr")"
+    echo "ok: piped answers on a desktop run in the terminal display"
+    ;;
+
+  min_size)
+    reference "$dir" $'abc\n'
+    start "$dir"
+    hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+    grep -q 'program specified minimum size: 640 by 480' <<<"$hints" ||
+      fail "the window sets no minimum of 640 by 480: $hints"
+    "$wm_close" "$window" || fail "wm_close could not ask the window to close"
+    finish 10
+    [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
+    echo "ok: the window is never made smaller than the screen"
+    ;;
+
+  screenshot_keys)
+    reference "$dir" $'abc\n'
+    start "$dir"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    number=0
+    for key in Print F12; do
+      number=$((number + 1))
+      name=$(printf 'quorvan-%03d.png' "$number")
+      timeout 10 xdotool key "$key" || fail "xdotool could not press $key"
+      deadline=$((${EPOCHREALTIME/./} + 10000000))
+      until grep -qx "quorvan: screenshot saved as $dir/$name" "$dir/stderr"; do
+        ((${EPOCHREALTIME/./} < deadline)) ||
+          fail "$key: standard error does not say where the picture went: $(cat "$dir/stderr")"
+        sleep 0.05
+      done
+      title=$(xdotool getwindowname "$window")
+      [[ $title == "quorvan: saved $name" ]] || fail "$key: the title is '$title'"
+      python3 "$picture" same "$dir/ref.png" "$dir/$name" --region $first_prompt ||
+        fail "$key: $name does not show the first prompt"
+    done
+    # The title's note goes after a few seconds.
+    deadline=$((${EPOCHREALTIME/./} + 10000000))
+    until [[ $(xdotool getwindowname "$window") == quorvan ]]; do
+      ((${EPOCHREALTIME/./} < deadline)) || fail "the title keeps its note"
+      sleep 0.1
+    done
+    "$wm_close" "$window" || fail "wm_close could not ask the window to close"
+    finish 10
+    [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
+    echo "ok: PrtSc and F12 save the screen and say where"
+    ;;
+
+  lost_server | killed_client)
+    reference "$dir" $'0.002\n1 10\n'
+    start "$dir"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    if [[ $case == lost_server ]]; then
+      kill "$xvfb_pid"
+    else
+      timeout 10 xdotool windowkill "$window" || fail "xdotool could not kill the client"
+    fi
+    finish 10
+    [[ $code -eq 255 ]] || fail "losing the X server ended with exit code $code: $(cat "$dir/stderr")"
+    [[ ! -s $dir/stdout ]] || fail "losing the X server wrote '$(cat "$dir/stdout")'"
+    grep -q '^quorvan: lost the connection to the X server' "$dir/stderr" ||
+      fail "standard error does not say the X server was lost: $(cat "$dir/stderr")"
+    # The three titles: the log's finished lines at the first prompt.
+    [[ $(stat -c %s "$dir/quorvan.log") -eq 88 ]] && cmp -s -n 88 "$dir/quorvan.log" "$dir/ref.log" ||
+      fail "the log holds $(stat -c %s "$dir/quorvan.log") bytes, not the reference's first 88"
+    [[ -f $dir/shot.png ]] || fail "no screenshot shot.png was written"
+    python3 "$picture" same "$dir/ref.png" "$dir/shot.png" --region $first_prompt ||
+      fail "the screenshot does not show the first prompt"
+    echo "ok: a lost X server ends the run as a closed window does"
+    ;;
+
+  eight_bit)
+    mkdir -p "$dir"
+    (cd "$dir" && exec env QUORVAN_DISPLAY=window timeout 20 "$program" \
+      </dev/null >"$dir/stdout" 2>"$dir/stderr")
+    code=$?
+    [[ $code -eq 100 ]] || fail "a window at depth 8 ended with exit code $code (124: it waited)"
+    grep -q '^quorvan: no window: ' "$dir/stderr" ||
+      fail "standard error does not say there is no window: $(cat "$dir/stderr")"
+    grep -qa '^Graphics error:Graphics hardware not detected' "$dir/stdout" ||
+      fail "graphics mode did not fail to start: $(cat -A "$dir/stdout")"
+    echo "ok: a window that cannot show the screen is a display that cannot start"
     ;;
 
   *) fail "$usage" ;;
