@@ -3,7 +3,11 @@
 // output as UTF-8, in both modes.
 //
 // Input from a pipe or file comes as whole lines (TakesLines), read as
-// UTF-8.  Input from a terminal is read key by key in raw mode, set up at
+// UTF-8; of a line longer than the caller keeps only what is kept is held,
+// the rest is read and dropped.  A read that fails (a closed or unreadable
+// standard input) ends the input with its errno (ReadError); on a terminal
+// EIO is its hangup, the plain end.  Every wait polls the break flag's
+// descriptor too, so a break never waits for the next key.  Input from a terminal is read key by key in raw mode, set up at
 // the first key wait and given back by Shutdown; the program's signal
 // handlers and exit give it back too, through RestoreTerminal.  The display
 // itself changes no process-wide state: SIGINT (the break) and SIGPIPE
@@ -15,12 +19,21 @@
 // is 27.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "platform/base/display.h"
 #include "platform/screen/graph_types.h"
 
 // Gives the terminal its own mode back if raw mode is on.  Safe in a signal
 // handler.
 void RestoreTerminal();
+// Around a stop of the process (SIGTSTP, then SIGCONT): the terminal gets
+// its own mode back while the program is stopped; on continuing raw mode is
+// taken again (a shell may have changed the mode meanwhile) and the line
+// being typed is shown again at the next key wait.  Safe in a signal handler.
+void SuspendTerminal();
+void ResumeTerminal();
 
 class TerminalDisplay final : public Display {
  public:
@@ -40,6 +53,8 @@ class TerminalDisplay final : public Display {
   bool ReadLine(char* buffer, int capacity, int& length) override;
   bool KeyPressed() override;
   KeyEvent ReadKey() override;
+  int ReadError() override { return readError_; }
+  bool InputAtHand() override { return pushedBack_ >= 0 || pos_ < end_ || ended_; }
   void Delay(unsigned milliseconds) override;
   TimeOfDay Now() override;
   void ShowKeyPrompt(std::string_view cp866) override;
@@ -55,10 +70,19 @@ class TerminalDisplay final : public Display {
   static constexpr int kSequenceTimeoutMs = 50;
   class SequenceBytes;
 
+  // Of a line the caller keeps at most capacity characters; UTF-8 takes at
+  // most 4 bytes for each, and one more tells a line end's CR from a kept one.
+  static constexpr int kMaxUtf8PerChar = 4;
+  // The line being typed is remembered for the redraw up to this length.
+  static constexpr std::size_t kMaxRedrawLength = 1024;
+
   bool IsTerminal();
   void EnterRawMode();
   int WriteAll(std::string_view bytes);
   int NextByte(int timeoutMs);  // timeoutMs < 0: wait as long as it takes
+  bool FillBuffer(int timeoutMs, int& result);
+  void Track(std::string_view cp866);  // the terminal's current line, for the redraw
+  void RedrawIfResumed();
 
   int in_;
   int out_;
@@ -71,5 +95,9 @@ class TerminalDisplay final : public Display {
   int pos_ = 0;
   int end_ = 0;
   bool ended_ = false;
+  int readError_ = 0;
   int pushedBack_ = -1;
+
+  std::string typedLine_;  // code page 866 cells since the last line end
+  std::size_t column_ = 0;
 };
