@@ -20,8 +20,8 @@ namespace {
 // The terminal's own mode, put back on every way out.  One terminal is in
 // raw mode at a time.
 volatile std::sig_atomic_t rawActive = 0;
-volatile std::sig_atomic_t suspended = 0;      // raw mode given back for a stop
-volatile std::sig_atomic_t redrawWanted = 0;   // continued: show the line again
+volatile std::sig_atomic_t suspended = 0;     // raw mode given back for a stop
+volatile std::sig_atomic_t redrawWanted = 0;  // continued: show the line again
 int rawFd = -1;
 termios savedMode;
 termios rawMode;
@@ -228,8 +228,9 @@ bool TerminalDisplay::ReadLine(char* buffer, int capacity, int& length) {
     const auto available = static_cast<std::size_t>(end_ - pos_);
     const void* lineEnd = std::memchr(from, '\n', available);
     const std::size_t count =
-        lineEnd != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - from)
-                           : available;
+        lineEnd != nullptr
+            ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - from)
+            : available;
     const std::size_t room = keep - raw.size();
     raw.append(reinterpret_cast<const char*>(from), count < room ? count : room);
     if (count > room) cut = true;

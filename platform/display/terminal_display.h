@@ -7,8 +7,8 @@
 // the rest is read and dropped.  A read that fails (a closed or unreadable
 // standard input) ends the input with its errno (ReadError); on a terminal
 // EIO is its hangup, the plain end.  Every wait polls the break flag's
-// descriptor too, so a break never waits for the next key.  Input from a terminal is read key by key in raw mode, set up at
-// the first key wait and given back by Shutdown; the program's signal
+// descriptor too, so a break never waits for the next key.  Input from a terminal is read key by
+// key in raw mode, set up at the first key wait and given back by Shutdown; the program's signal
 // handlers and exit give it back too, through RestoreTerminal.  The display
 // itself changes no process-wide state: SIGINT (the break) and SIGPIPE
 // (ignored) are the program's, set once at its start.  Typed UTF-8 becomes code page 866 ('?' for

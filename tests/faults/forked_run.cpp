@@ -13,7 +13,6 @@
 #include "platform/base/display.h"
 #include "platform/console/console.h"
 #include "platform/console/console_reset.h"
-#include "platform/screen/screen_buffer.h"
 #include "run/program.h"
 
 namespace {
@@ -49,8 +48,6 @@ bool Get(std::string_view& in, std::string& text) {
 
   std::string message;
   Put(message, display.Text());
-  const Framebuffer& screen = Screen();
-  Put(message, std::string_view(reinterpret_cast<const char*>(screen.pixels), sizeof screen.pixels));
   for (const std::string& report : display.Reports()) Put(message, report);
   for (std::size_t done = 0; done < message.size();) {
     const ssize_t n = write(out, message.data() + done, message.size() - done);
@@ -102,7 +99,6 @@ ForkedRun RunForked(const std::filesystem::path& dir,
 
   std::string_view in = message;
   Get(in, run.console);
-  Get(in, run.screen);
   for (std::string report; Get(in, report);) run.reports.push_back(report);
   return run;
 }

@@ -22,7 +22,6 @@ struct ForkedRun {
   Ending ending;
   std::string console;               // all console text, code page 866
   std::vector<std::string> reports;  // the stop's report lines
-  std::string screen;                // the framebuffer's pixels at the end, row by row
 };
 
 // before runs in the copy just before the run (a resource limit, say).

@@ -48,9 +48,9 @@ struct Launch {
 };
 
 struct Ending {
-  bool timedOut = false;  // still running at the deadline: killed
-  int exitCode = -1;      // set when it exited
-  int signal = 0;         // set when a signal ended it
+  bool timedOut = false;   // still running at the deadline: killed
+  int exitCode = -1;       // set when it exited
+  int signal = 0;          // set when a signal ended it
   long maxResidentKb = 0;  // the child's peak resident memory (getrusage), in KiB
 };
 
