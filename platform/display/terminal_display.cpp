@@ -111,7 +111,7 @@ void TerminalDisplay::Track(std::string_view cp866) {
 void TerminalDisplay::RedrawIfResumed() {
   if (redrawWanted == 0) return;
   redrawWanted = 0;
-  if (rawFd != in_ || typedLine_.empty()) return;
+  if (rawFd != in_ || typedLine_.empty() || !isatty(out_)) return;
   std::string again = "\r" + Cp866ToUtf8(typedLine_);
   again.append(typedLine_.size() - column_, '\b');
   WriteAll(again);

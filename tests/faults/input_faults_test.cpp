@@ -21,6 +21,15 @@ const std::string kTypicalResult = "F(3.532) = -3.582\r\n";
 // What the console shows up to the first answer.
 std::string UpToFirstAnswer() { return kTitles + "\r\n" + kEpsPrompt; }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's runtime reserves far more address space than 64 MB: there
+// the bound is the child's peak resident memory instead.
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+constexpr long long kMemoryBound = 64ll << 20;
+
 // A line far longer than the 126 characters kept costs no more memory than
 // a short one: the run survives an address space of 64 MB, which a line of
 // 100 MB held whole would not fit in.
@@ -39,7 +48,7 @@ TEST(EndlessLine, IsReadInBoundedMemory) {
     Scratch scratch;
     Launch launch;
     launch.dir = scratch.Path();
-    launch.addressSpaceLimit = 64ll << 20;
+    if (kLimitAddressSpace) launch.addressSpaceLimit = kMemoryBound;
     Child child(launch);
     const std::string chunk(1 << 20, ' ');
     for (std::size_t sent = 0; sent < kLength; sent += chunk.size()) child.Send(chunk);
@@ -49,6 +58,7 @@ TEST(EndlessLine, IsReadInBoundedMemory) {
     ASSERT_FALSE(end.timedOut);
     EXPECT_EQ(end.signal, 0) << "ended by a signal";
     EXPECT_EQ(end.exitCode, 0);
+    EXPECT_LT(end.maxResidentKb * 1024, kMemoryBound);
     // The blanks kept are echoed; the log has all its lines.
     const std::string out = child.Output();
     EXPECT_EQ(out.substr(0, UpToFirstAnswer().size() + 128),
