@@ -116,7 +116,11 @@ TEST(EarlyBreak, IsNeverLostOrDeferred) {
   const int spread = toPrompt[toPrompt.size() / 2] * 3 / 2;
 
   std::mt19937 random(20261223);
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kRuns = 150;  // each start of a sanitized binary takes tens of milliseconds
+#else
   constexpr int kRuns = 400;
+#endif
   int breaks = 0;
   for (int run = 0; run < kRuns; ++run) {
     Scratch scratch;
