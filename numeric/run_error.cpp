@@ -5,8 +5,9 @@ const RunErrorInfo kRunErrors[14] = {
      "the directory does not exist (run quorvan in a directory that does)"},
     {kTooManyOpenFiles, "too many open files",
      "too many open files (close some, or raise the limit: ulimit -n)"},
-    {kAccessDenied, "access to the run log denied",
-     "access denied (run quorvan in a directory where you may write quorvan.log)"},
+    {kAccessDenied, "access denied (the run log, or standard input is a directory)",
+     "access denied (run quorvan in a directory where you may write quorvan.log, with "
+     "answers from a file, not a directory)"},
     {kScreenshotNotWritten, "the screenshot could not be written at the end (no report line)",
      "the run is complete, but its screenshot could not be written"},
     {kEndOfInput, "input ended where an answer was required",
@@ -20,7 +21,9 @@ const RunErrorInfo kRunErrors[14] = {
      "the disk is read-only (run quorvan in a directory you can write to)"},
     {kDeviceNotReady, "the device is not ready",
      "the device is not ready (is quorvan.log a pipe that nothing reads?)"},
-    {kDeviceError, "a device error", "a device error (an input/output error of the system)"},
+    {kDeviceError, "a device error (also a standard input or output that is closed)",
+     "a device error (an input/output error of the system, or a closed standard input or "
+     "output)"},
     {kDivisionByZero, "division by zero", "division by zero"},
     {kFloatOverflow, "floating-point overflow",
      "floating-point overflow: F is too large there (keep x above about -34069.6)"},

@@ -11,7 +11,6 @@
 #include "numeric/objective.h"
 #include "numeric/read_real.h"
 #include "numeric/run_error.h"
-#include "platform/base/break_flag.h"
 #include "platform/console/console.h"
 #include "platform/console/console_reset.h"
 #include "platform/console/cp866.h"
@@ -177,8 +176,9 @@ void ResetRun() {
 }  // namespace
 
 RunOutcome RunProgram() {
-  // Every layer's state as at the start of the process, bottom up.
-  ClearBreak();
+  // Every layer's state as at the start of the process, bottom up.  The
+  // break flag is the process's, not the run's: a break that came while the
+  // program started stops the first statement, so it is not cleared here.
   ResetScreen();
   ResetConsole();
   ResetPlot();

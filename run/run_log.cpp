@@ -1,12 +1,16 @@
 #include "run/run_log.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "numeric/run_error.h"
+#include "platform/base/break_wait.h"
 #include "platform/base/os_error.h"
 
 namespace {
@@ -14,26 +18,48 @@ namespace {
 int logFile = -1;                // open from RunLogCreate to RunLogClose
 char buffer[kRunLogBufferSize];  // text not yet written to the file
 int buffered = 0;                // bytes in buffer
+int written = 0;                 // of those, already in the file
 int pendingError = 0;            // the first failure; later calls do nothing
 int failedErrno = 0;             // and what the system said of it
 const char* failedAction = "";
 const char* logName = "";  // as given to RunLogCreate
 
-// Writes the buffer's bytes as one block.  A block the disk takes only in
-// part is error 101, as is a full disk.
-int WriteBlock() {
-  int done = 0;
-  while (done < buffered) {
-    ssize_t n = write(logFile, buffer + done, static_cast<size_t>(buffered - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return RunErrorFromErrno(errno);
+// Writes what the file takes now of the buffer: 0 when all of it is out,
+// else the errno (EAGAIN: the rest would have to wait).  The file is open
+// without waiting, so a FIFO that no one reads never holds the program (nor
+// the flush of a signal's handler) in a write.
+int WriteWithoutWaiting() {
+  while (written < buffered) {
+    const ssize_t n = write(logFile, buffer + written, static_cast<size_t>(buffered - written));
+    if (n > 0) {
+      written += static_cast<int>(n);
+    } else if (n == 0) {
+      return ENOSPC;
+    } else if (errno != EINTR) {
+      return errno;
     }
-    if (n == 0) return RunErrorFromErrno(ENOSPC);
-    done += static_cast<int>(n);
   }
-  buffered = 0;
+  buffered = written = 0;
   return 0;
+}
+
+// Writes the buffer's bytes as one block, waiting for a file that is slow to
+// take them; a break ends the wait.  A block the disk takes only in part is
+// error 101, as is a full disk.  Signals wait while a write and its count
+// are done, so the flush of a signal's handler never writes a byte twice.
+int WriteBlock() {
+  for (;;) {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    const int err = WriteWithoutWaiting();
+    const int saved = errno;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = saved;
+    if (err == 0) return 0;
+    if (err != EAGAIN && err != EWOULDBLOCK) return RunErrorFromErrno(err);
+    if (WaitUntilReady(logFile, POLLOUT, -1) == WaitResult::kBreak) return kBreak;
+  }
 }
 
 int Fail(int code, const char* action = "write") {
@@ -55,13 +81,12 @@ int RunLogCreate(const char* name) {
   // A run that stopped left its log open; a new run in the process starts over.
   if (logFile >= 0) close(logFile);
   pendingError = 0;
-  buffered = 0;
+  buffered = written = 0;
   logName = name;
   // Not waiting at the opening: a pipe of that name that no one reads is a
   // device that is not ready, not a run that never starts.
   logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (logFile < 0) return Fail(CreationError(errno), "create");
-  fcntl(logFile, F_SETFL, fcntl(logFile, F_GETFL) & ~O_NONBLOCK);
   // Started with a standard handle closed, the log would take its number and
   // the console's text would go into the log.
   if (logFile <= STDERR_FILENO) {
@@ -100,9 +125,13 @@ int RunLogClose() {
   return rc != 0 ? Fail(rc) : 0;
 }
 
+// Safe in a signal handler: it never waits.  A break that ended a block's
+// wait leaves the rest of that block to be tried once more.
 void RunLogFlushOnStop() {
-  if (pendingError != 0 || logFile < 0 || buffered == 0) return;
-  if (WriteBlock() != 0) buffered = 0;
+  if ((pendingError != 0 && pendingError != kBreak) || logFile < 0 || buffered == 0) return;
+  const int saved = errno;
+  if (WriteWithoutWaiting() != 0) buffered = written = 0;
+  errno = saved;
 }
 
 RunLogFault RunLogFailure() { return {pendingError, failedErrno, failedAction, logName}; }

@@ -5,7 +5,8 @@
 // is one statement and returns its I/O result: 0 or the run-time error code
 // (3, 4, 5 when the file cannot be created; 101 when the disk takes fewer
 // bytes than written; 150 for a write-protected disk; 162 for a device
-// error).  After a failure the log does nothing more.
+// error; 255 when a break ends a wait for a file slow to take a block, a
+// FIFO say).  After a failure the log does nothing more.
 //
 //   CheckIo(RunLogCreate("quorvan.log"));
 //   CheckIo(RunLogWriteLine("text"));
@@ -22,7 +23,8 @@ int RunLogWriteLine(std::string_view text);  // text, then CR LF
 int RunLogClose();
 
 // On a stop before the log is closed: writes out what the buffer holds so the
-// file keeps every line finished before the stop.  The file stays open until
+// file keeps every line finished before the stop, as far as the file takes
+// it without waiting (safe in a signal handler).  The file stays open until
 // the process ends.
 void RunLogFlushOnStop();
 

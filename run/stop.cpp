@@ -46,7 +46,11 @@ ShortText ReportLine(const RunError& error) {
 
 RunOutcome StopRun(const RunError& error) {
   RunLogFlushOnStop();
-  if (error.code == kBreak) return {kBreak, RunEnd::kBreak};
+  if (error.code == kBreak) {
+    // A break that ended a wait outside the console (the log's) is seen here.
+    if (BreakPending()) EchoBreak();
+    return {kBreak, RunEnd::kBreak};
+  }
   WriteStopReport(ReportLine(error).View());
   return {error.code, RunEnd::kStopped};
 }

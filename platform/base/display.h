@@ -46,6 +46,12 @@ class Display {
   virtual bool ReadLine(char* buffer, int capacity, int& length) = 0;
   virtual bool KeyPressed() = 0;
   virtual KeyEvent ReadKey() = 0;
+  // After ReadLine's false or ReadKey's kEnd: the errno of the read that
+  // failed, or 0 when the input simply ended.
+  virtual int ReadError() { return 0; }
+  // The next read takes input the display already holds, without waiting
+  // (false when it cannot tell).  The screen need not be shown before it.
+  virtual bool InputAtHand() { return false; }
   virtual void Delay(unsigned milliseconds) = 0;
   virtual TimeOfDay Now() = 0;
 

@@ -10,6 +10,7 @@
 #include "platform/base/os_error.h"
 #include "platform/screen/fonts.h"
 #include "platform/screen/graph.h"
+#include "platform/screen/screen_buffer.h"
 
 namespace {
 
@@ -37,12 +38,10 @@ void PaintCell(std::uint8_t c) {
   MarkDirty({left, top, left + kCellWidth - 1, top + kCellHeight - 1});
 }
 
+// Done when the screen is next looked at, once for all the line ends
+// before it.
 void ScrollWindow() {
-  Framebuffer& screen = Screen();
-  std::memmove(&screen.pixels[0][0], &screen.pixels[kCellHeight][0],
-               sizeof(screen.pixels[0]) * (kWindowBottom + 1 - kCellHeight));
-  std::memset(&screen.pixels[kWindowBottom + 1 - kCellHeight][0], 0,
-              sizeof(screen.pixels[0]) * kCellHeight);
+  ScrollTopRows(kWindowBottom + 1, kCellHeight);
   MarkDirty({0, 0, kScreenWidth - 1, kWindowBottom});
 }
 

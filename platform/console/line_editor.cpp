@@ -7,6 +7,7 @@
 #include "numeric/run_error.h"
 #include "platform/base/display.h"
 #include "platform/base/key_codes.h"
+#include "platform/base/os_error.h"
 #include "platform/console/console.h"
 #include "platform/console/keyboard.h"
 
@@ -63,9 +64,14 @@ int EditLine(char* buffer, int limit, int& length, bool& ended) {
         EchoBreak();
         return kBreak;
       case KeyEvent::kEnd:
+        if (const int err = CurrentDisplay().ReadError(); err != 0) {
+          length = 0;
+          return RunErrorFromErrno(err);
+        }
         inputEnded = true;
         ended = true;
-        return ConsoleWrite("\r\n");
+        // A line was begun: it is taken, and ends as Enter would end it.
+        return length > 0 ? ConsoleWrite("\r\n") : 0;
       case KeyEvent::kExtended:
         if (key.code == kExtDel) rc = line.EraseAll();
         break;
@@ -99,20 +105,29 @@ int EditLine(char* buffer, int limit, int& length, bool& ended) {
 }
 
 // A piped line is echoed, so that the answers stand in the transcript where
-// typed ones would.
+// typed ones would.  The screen is shown before a read that may wait, not
+// between lines already at hand: a batch of them costs one scroll.
 int TakeLine(char* buffer, int limit, int& length, bool& ended) {
-  PresentScreen();
+  if (!CurrentDisplay().InputAtHand()) PresentScreen();
   const bool whole = CurrentDisplay().ReadLine(buffer, limit, length);
   if (BreakPending()) {
     length = 0;
     EchoBreak();
     return kBreak;
   }
+  if (!whole) {
+    if (const int err = CurrentDisplay().ReadError(); err != 0) {
+      length = 0;
+      return RunErrorFromErrno(err);
+    }
+  }
   length = std::clamp(length, 0, limit);
   Remember(buffer, length);
   if (!whole) {
     inputEnded = true;
     ended = true;
+    // Nothing came before the end: no line was taken, none is echoed.
+    if (length == 0) return 0;
   }
   if (int rc = ConsoleWrite(std::string_view(buffer, static_cast<std::size_t>(length))); rc != 0) {
     return rc;

@@ -12,6 +12,7 @@
 
 #include "platform/base/break_flag.h"
 #include "platform/console/console.h"
+#include "platform/base/break_wait.h"
 #include "platform/console/cp866.h"
 #include "platform/display/terminal_keys.h"
 #include "platform/screen/graph.h"
@@ -21,16 +22,35 @@ namespace {
 // The terminal's own mode, put back on every way out.  One terminal is in
 // raw mode at a time.
 volatile std::sig_atomic_t rawActive = 0;
+volatile std::sig_atomic_t suspended = 0;     // raw mode given back for a stop
+volatile std::sig_atomic_t redrawWanted = 0;  // continued: show the line again
 int rawFd = -1;
 termios savedMode;
+termios rawMode;
 
 }  // namespace
 
 void RestoreTerminal() {
+  suspended = 0;
   if (rawActive != 0) {
     tcsetattr(rawFd, TCSANOW, &savedMode);
     rawActive = 0;
   }
+}
+
+void SuspendTerminal() {
+  if (rawActive == 0) return;
+  tcsetattr(rawFd, TCSANOW, &savedMode);
+  rawActive = 0;
+  suspended = 1;
+}
+
+void ResumeTerminal() {
+  if (suspended == 0 && rawActive == 0) return;
+  suspended = 0;
+  rawActive = 1;
+  if (tcsetattr(rawFd, TCSANOW, &rawMode) != 0) rawActive = 0;
+  redrawWanted = 1;
 }
 
 TerminalDisplay::TerminalDisplay(int inputFd, int outputFd, int graphicsResult,
@@ -60,7 +80,50 @@ int TerminalDisplay::WriteAll(std::string_view bytes) {
 // Text the console paints stands in the picture already.
 int TerminalDisplay::WriteText(std::string_view cp866, bool inGraphics) {
   if (picture_ && inGraphics && !DirectVideo()) return 0;
+  if (IsTerminal()) Track(cp866);
   return WriteAll(Cp866ToUtf8(cp866));
+}
+// The line as the terminal shows it, cell by cell, as the teletype moves.
+void TerminalDisplay::Track(std::string_view cp866) {
+  for (char c : cp866) {
+    switch (c) {
+      case '\a':
+        break;
+      case '\b':
+        if (column_ > 0) --column_;
+        break;
+      case '\r':
+        column_ = 0;
+        break;
+      case '\n':
+        typedLine_.clear();
+        column_ = 0;
+        break;
+      default:
+        if (column_ < typedLine_.size()) {
+          typedLine_[column_++] = c;
+        } else if (typedLine_.size() < kMaxRedrawLength) {
+          typedLine_ += c;
+          ++column_;
+        }
+    }
+  }
+}
+
+// After a stop the screen may hold the shell's lines: the line being typed
+// is written again from its start, the cursor where it was.
+void TerminalDisplay::RedrawIfResumed() {
+  if (redrawWanted == 0) return;
+  redrawWanted = 0;
+  if (rawFd != in_ || !isatty(out_)) return;
+  if (picture_) {  // the whole picture again, where the shell may have written
+    WriteAll(ShowPicture(*picture_, Screen()));
+    return;
+  }
+  if (typedLine_.empty()) return;
+  std::string again = "\r" + Cp866ToUtf8(typedLine_);
+  again.append(typedLine_.size() - column_, '\b');
+  WriteAll(again);
 }
 
 void TerminalDisplay::WriteReport(std::string_view cp866) {
@@ -93,6 +156,7 @@ void TerminalDisplay::EnterRawMode() {
   mode.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
+  rawMode = mode;
   rawActive = 1;
   if (tcsetattr(in_, TCSANOW, &mode) != 0) rawActive = 0;
 }
@@ -103,6 +167,40 @@ void TerminalDisplay::Shutdown() {
   rawTried_ = false;
 }
 
+// Waits for input (timeoutMs < 0: as long as it takes) and reads what
+// came.  False with result kTimedOut, kInterrupted or kInputEnded when no
+// byte came.
+bool TerminalDisplay::FillBuffer(int timeoutMs, int& result) {
+  for (;;) {
+    RedrawIfResumed();
+    RedrawIfResized();
+    switch (WaitUntilReady(in_, POLLIN, timeoutMs)) {
+      case WaitResult::kBreak:
+        result = kInterrupted;
+        return false;
+      case WaitResult::kTimedOut:
+        result = kTimedOut;
+        return false;
+      case WaitResult::kSignal:
+        continue;
+      case WaitResult::kReady:
+        break;
+    }
+    const ssize_t n = read(in_, buffer_, sizeof buffer_);
+    if (n > 0) {
+      pos_ = 0;
+      end_ = static_cast<int>(n);
+      return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    // A terminal that hung up answers EIO: that is its end, not a fault.
+    if (n < 0 && !(errno == EIO && IsTerminal())) readError_ = errno;
+    ended_ = true;
+    result = kInputEnded;
+    return false;
+  }
+}
+
 int TerminalDisplay::NextByte(int timeoutMs) {
   if (pushedBack_ >= 0) {
     const int b = pushedBack_;
@@ -111,53 +209,54 @@ int TerminalDisplay::NextByte(int timeoutMs) {
   }
   if (pos_ < end_) return buffer_[pos_++];
   if (ended_) return kInputEnded;
-  for (;;) {
-    if (timeoutMs >= 0) {
-      pollfd ready{in_, POLLIN, 0};
-      const int r = poll(&ready, 1, timeoutMs);
-      if (r == 0) return kTimedOut;
-      if (r < 0 && errno == EINTR) {
-        if (BreakPending()) return kInterrupted;
-        RedrawIfResized();
-        continue;
-      }
-    }
-    const ssize_t n = read(in_, buffer_, sizeof buffer_);
-    if (n > 0) {
-      pos_ = 0;
-      end_ = static_cast<int>(n);
-      return buffer_[pos_++];
-    }
-    if (n < 0 && errno == EINTR) {
-      if (BreakPending()) return kInterrupted;
-      RedrawIfResized();
-      continue;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{in_, POLLIN, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    // The end, or a read error, which ends the input just the same.
-    ended_ = true;
-    return kInputEnded;
-  }
+  int result = kInputEnded;
+  if (!FillBuffer(timeoutMs, result)) return result;
+  return buffer_[pos_++];
 }
 
+// Only what the caller keeps is held: of a longer line the rest is read and
+// dropped as it comes.  The kept bytes decode to the same characters as the
+// whole line would, since each character takes at most 4 of them.
 bool TerminalDisplay::ReadLine(char* buffer, int capacity, int& length) {
   length = 0;
+  const std::size_t keep =
+      capacity > 0 ? static_cast<std::size_t>(capacity) * kMaxUtf8PerChar + 1 : 1;
   std::string raw;
+  bool cut = false;  // bytes beyond keep were dropped
   bool whole = false;
   for (;;) {
-    const int b = NextByte(-1);
-    if (b < 0) break;
-    if (b == '\n') {
+    if (pushedBack_ < 0 && pos_ == end_) {
+      int result = kInputEnded;
+      if (ended_ || !FillBuffer(-1, result)) break;
+    }
+    if (pushedBack_ >= 0) {
+      if (pushedBack_ == '\n') {
+        pushedBack_ = -1;
+        whole = true;
+        break;
+      }
+      if (raw.size() < keep) raw += static_cast<char>(pushedBack_);
+      pushedBack_ = -1;
+      continue;
+    }
+    const unsigned char* from = buffer_ + pos_;
+    const auto available = static_cast<std::size_t>(end_ - pos_);
+    const void* lineEnd = std::memchr(from, '\n', available);
+    const std::size_t count =
+        lineEnd != nullptr
+            ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - from)
+            : available;
+    const std::size_t room = keep - raw.size();
+    raw.append(reinterpret_cast<const char*>(from), count < room ? count : room);
+    if (count > room) cut = true;
+    pos_ += static_cast<int>(count);
+    if (lineEnd != nullptr) {
+      ++pos_;
       whole = true;
       break;
     }
-    raw += static_cast<char>(b);
   }
-  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  if (!cut && !raw.empty() && raw.back() == '\r') raw.pop_back();
   const std::string line = Utf8ToCp866(raw);
   length = static_cast<int>(line.size()) < capacity ? static_cast<int>(line.size()) : capacity;
   if (length > 0) std::memcpy(buffer, line.data(), static_cast<std::size_t>(length));
@@ -200,11 +299,16 @@ KeyEvent TerminalDisplay::ReadKey() {
   return {KeyEvent::kChar, b};
 }
 
+// A break ends the pause.
 void TerminalDisplay::Delay(unsigned milliseconds) {
-  timespec left{static_cast<time_t>(milliseconds / 1000),
-                static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    if (BreakPending()) return;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long end = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + milliseconds;
+  for (;;) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = end - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+    if (left <= 0) return;
+    if (WaitUntilReady(-1, 0, static_cast<int>(left)) == WaitResult::kBreak) return;
   }
 }
 

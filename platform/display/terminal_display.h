@@ -3,8 +3,12 @@
 // output as UTF-8, in both modes.
 //
 // Input from a pipe or file comes as whole lines (TakesLines), read as
-// UTF-8.  Input from a terminal is read key by key in raw mode, set up at
-// the first key wait and given back by Shutdown; the program's signal
+// UTF-8; of a line longer than the caller keeps only what is kept is held,
+// the rest is read and dropped.  A read that fails (a closed or unreadable
+// standard input) ends the input with its errno (ReadError); on a terminal
+// EIO is its hangup, the plain end.  Every wait polls the break flag's
+// descriptor too, so a break never waits for the next key.  Input from a terminal is read key by
+// key in raw mode, set up at the first key wait and given back by Shutdown; the program's signal
 // handlers and exit give it back too, through RestoreTerminal.  The display
 // itself changes no process-wide state: SIGINT (the break) and SIGPIPE
 // (ignored) are the program's, set once at its start.  Typed UTF-8 becomes code page 866 ('?' for
@@ -21,6 +25,7 @@
 #pragma once
 
 #include <optional>
+#include <cstddef>
 #include <string>
 
 #include "platform/base/display.h"
@@ -34,6 +39,12 @@ enum class TerminalPictures { kNever, kAsk, kSixel, kKitty };
 // Gives the terminal its own mode back if raw mode is on.  Safe in a signal
 // handler.
 void RestoreTerminal();
+// Around a stop of the process (SIGTSTP, then SIGCONT): the terminal gets
+// its own mode back while the program is stopped; on continuing raw mode is
+// taken again (a shell may have changed the mode meanwhile) and the line
+// being typed is shown again at the next key wait.  Safe in a signal handler.
+void SuspendTerminal();
+void ResumeTerminal();
 
 class TerminalDisplay final : public Display {
  public:
@@ -54,6 +65,8 @@ class TerminalDisplay final : public Display {
   bool ReadLine(char* buffer, int capacity, int& length) override;
   bool KeyPressed() override;
   KeyEvent ReadKey() override;
+  int ReadError() override { return readError_; }
+  bool InputAtHand() override { return pushedBack_ >= 0 || pos_ < end_ || ended_; }
   void Delay(unsigned milliseconds) override;
   TimeOfDay Now() override;
   void ShowKeyPrompt(std::string_view cp866) override;
@@ -69,6 +82,12 @@ class TerminalDisplay final : public Display {
   static constexpr int kSequenceTimeoutMs = 50;
   class SequenceBytes;
 
+  // Of a line the caller keeps at most capacity characters; UTF-8 takes at
+  // most 4 bytes for each, and one more tells a line end's CR from a kept one.
+  static constexpr int kMaxUtf8PerChar = 4;
+  // The line being typed is remembered for the redraw up to this length.
+  static constexpr std::size_t kMaxRedrawLength = 1024;
+
   bool IsTerminal();
   void EnterRawMode();
   int WriteAll(std::string_view bytes);
@@ -78,6 +97,9 @@ class TerminalDisplay final : public Display {
   void RedrawIfResized();
   void EndPictures();
   void KeepTyped(const std::string& bytes);
+  bool FillBuffer(int timeoutMs, int& result);
+  void Track(std::string_view cp866);  // the terminal's current line, for the redraw
+  void RedrawIfResumed();
 
   int in_;
   int out_;
@@ -90,10 +112,13 @@ class TerminalDisplay final : public Display {
   int pos_ = 0;
   int end_ = 0;
   bool ended_ = false;
+  int readError_ = 0;
   int pushedBack_ = -1;
 
   TerminalPictures pictures_;
   bool picturesAsked_ = false;
   std::optional<TerminalPicture> picture_;  // while it is shown
   int sixelWidth_ = 0, sixelHeight_ = 0;    // the terminal's largest sixel image
+  std::string typedLine_;  // code page 866 cells since the last line end
+  std::size_t column_ = 0;
 };

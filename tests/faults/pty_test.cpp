@@ -5,14 +5,17 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/child.h"
 #include "tests/support/scratch.h"
+#include "tests/support/signal_list.h"
 #include "tests/support/texts.h"
 
 namespace {
@@ -47,7 +50,8 @@ bool SameMode(const termios& a, const termios& b) {
 
 class TerminalRun {
  public:
-  TerminalRun() : child_(Options(scratch_.Path())) {}
+  // jobControl: the program runs as a job that a stop signal stops.
+  explicit TerminalRun(bool jobControl = false) : child_(Options(scratch_.Path(), jobControl)) {}
 
   Child& child() { return child_; }
   const Scratch& scratch() const { return scratch_; }
@@ -77,10 +81,11 @@ class TerminalRun {
   std::string Text() const { return Screen(child_.Output()); }
 
  private:
-  static Launch Options(const fs::path& dir) {
+  static Launch Options(const fs::path& dir, bool jobControl) {
     Launch launch;
     launch.dir = dir;
     launch.pty = true;
+    launch.jobControl = jobControl;
     return launch;
   }
 
@@ -218,6 +223,74 @@ TEST(Terminal, HangupAtEveryWaitEndsTheRun) {
     EXPECT_TRUE(end.signal == SIGHUP || end.exitCode == 0)
         << "exit " << end.exitCode << ", signal " << end.signal;
   }
+}
+
+// Every signal that ends a process ends the run as it would have, after
+// the log has kept its finished lines and the terminal has got its mode
+// back.
+TEST(Terminal, EveryTerminatingSignalKeepsTheLogAndGivesTheModeBack) {
+  const std::vector<std::string> typical = TypicalLogLines();
+  const std::string titlesOfTheLog =
+      Joined(std::vector<std::string>(typical.begin(), typical.begin() + 3));
+  for (int signal : TerminatingSignals()) {
+    if (signal == SIGINT) continue;  // the break: "EveryWayOutGivesTheModeBack"
+    SCOPED_TRACE(SignalName(signal));
+    TerminalRun run;
+    run.AtPrompt(kEpsPrompt, "0.0");
+    run.child().StillRunningAfter(20);
+    kill(run.child().Pid(), signal);
+    const Ending end = run.Finish();
+    ASSERT_FALSE(end.timedOut) << run.Text();
+    EXPECT_EQ(end.signal, signal) << "exit code " << end.exitCode;
+    EXPECT_EQ(ReadFile(run.scratch().Log()), titlesOfTheLog);
+    run.ExpectModeGivenBack();
+  }
+}
+
+// The state letter of /proc/PID/stat: 'T' while stopped.
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+bool WaitUntilStopped(pid_t pid, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (ProcessState(pid) != 'T') {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    usleep(2000);
+  }
+  return true;
+}
+
+// Suspended (SIGTSTP) the run gives the terminal its own mode back while it
+// is stopped; continued (SIGCONT, as by fg) it takes raw mode again and
+// shows the line being typed again, and the typing goes on where it was.
+TEST(Terminal, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
+  TerminalRun run(true);
+  run.AtPrompt(kEpsPrompt, "0.0");
+  ASSERT_TRUE(run.child().WaitForOutput(kEpsPrompt + "0.0", kRunDeadlineMs));
+  const pid_t job = run.child().ForegroundGroup();
+  ASSERT_GT(job, 0);
+  ASSERT_NE(job, run.child().Pid()) << "the program is not a job of its own";
+  const std::size_t beforeStop = run.child().Output().size();
+
+  kill(-job, SIGTSTP);
+  ASSERT_TRUE(WaitUntilStopped(job, kRunDeadlineMs)) << "the run did not stop";
+  run.ExpectModeGivenBack();
+
+  kill(-job, SIGCONT);
+  ASSERT_TRUE(run.child().WaitForRawMode(kRunDeadlineMs)) << "raw mode was not taken again";
+  EXPECT_TRUE(run.child().WaitForOutput(kEpsPrompt + "0.0", kRunDeadlineMs, beforeStop))
+      << "the line being typed was not shown again: " << run.Text();
+  run.child().Send("02\r");
+  run.AtPrompt(kIntervalPrompt, "1 10\r");
+  run.AtExitPrompt(" ");
+  const Ending end = run.Finish();
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(ReadFile(run.scratch().Log()), Joined(TypicalLogLines()));
+  run.ExpectModeGivenBack();
 }
 
 }  // namespace

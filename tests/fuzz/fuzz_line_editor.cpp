@@ -83,8 +83,9 @@ class EditorModel {
     };
     for (;;) {
       if (next_ == keys_.size()) {
+        // A line begun is taken and ended as by Enter; none begun, no echo.
         ended_ = out.ended = true;
-        out.echo += "\r\n";
+        if (!out.line.empty()) out.echo += "\r\n";
         return out;
       }
       const Key key = keys_[next_++];
@@ -137,7 +138,8 @@ class EditorModel {
   bool ended_ = false;
 };
 
-// Lines from a pipe: each cut to the limit and echoed with CR LF.
+// Lines from a pipe: each cut to the limit and echoed with CR LF; the end
+// of input echoes nothing.
 class PipeModel {
  public:
   PipeModel(const std::vector<std::string>& lines, bool lastWhole, int limit)
@@ -149,12 +151,16 @@ class PipeModel {
       out.ended = true;
       return out;
     }
-    if (next_ < lines_.size()) {
-      out.line = lines_[next_].substr(0, static_cast<std::size_t>(limit_));
-      ++next_;
-      if (next_ == lines_.size() && !lastWhole_) ended_ = out.ended = true;
-    } else {
+    if (next_ == lines_.size()) {
       ended_ = out.ended = true;
+      return out;
+    }
+    out.line = lines_[next_].substr(0, static_cast<std::size_t>(limit_));
+    ++next_;
+    if (next_ == lines_.size() && !lastWhole_) {
+      ended_ = out.ended = true;
+      // The input ended before any character of it: no line was taken.
+      if (out.line.empty()) return out;
     }
     out.echo = out.line + "\r\n";
     return out;

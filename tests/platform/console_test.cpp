@@ -101,6 +101,35 @@ TEST_F(ConsoleTest, LineFeedOnTheLastRowScrollsTheConsoleWindowOnly) {
   EXPECT_EQ(ConsoleRow(), 24);
 }
 
+// Line feeds in separate writes on the last row, then a drawing and text:
+// the window is as if each had scrolled it at once, and what is drawn after
+// them stays where it was drawn.
+TEST_F(ConsoleTest, ManyLineFeedsScrollAsOneByOne) {
+  for (int feeds : {1, 3, 24, 25, 26, 1000}) {
+    SCOPED_TRACE(std::to_string(feeds) + " line feeds");
+    std::memset(Screen().pixels, kBackdrop, sizeof Screen().pixels);
+    for (int y = 0; y < 400; ++y) Screen().pixels[y][y % kScreenWidth] = 1 + y % 14;
+    ConsoleHome();
+    ASSERT_EQ(ConsoleWrite(std::string(kConsoleRows - 1, '\n')), 0);
+    auto before = std::make_unique<Framebuffer>(Screen());
+    for (int i = 0; i < feeds; ++i) ASSERT_EQ(ConsoleWrite("\n"), 0);
+    PutPixel(600, 10, 2);
+    ASSERT_EQ(ConsoleWrite("z"), 0);
+
+    const int shift = feeds * 16 < 400 ? feeds * 16 : 400;
+    for (int y = 0; y < 400; ++y) {
+      const std::uint8_t* expected = y + shift < 400 ? before->pixels[y + shift] : nullptr;
+      for (int x = 0; x < kScreenWidth; ++x) {
+        if ((x == 600 && y == 10) || (x < 8 && y >= 384)) continue;
+        ASSERT_EQ(Screen().pixels[y][x], expected != nullptr ? expected[x] : 0) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(Screen().pixels[10][600], 2);
+    EXPECT_TRUE(CellShows(0, 24, 'z'));
+    EXPECT_EQ(std::memcmp(&Screen().pixels[400][0], &before->pixels[400][0], kScreenWidth * 80), 0);
+  }
+}
+
 TEST_F(ConsoleTest, EveryWriteAlsoReachesTheDisplayAsWritten) {
   ASSERT_EQ(ConsoleWrite(Cp866Literal("Поиск\r\n")), 0);
   ASSERT_EQ(ConsoleWrite("\b\a"), 0);

@@ -189,14 +189,27 @@ TEST_F(LineEditorTest, WholeLinesFromAPipeAreEchoed) {
   EXPECT_TRUE(CellShows(4, 0, '2'));
 }
 
-TEST_F(LineEditorTest, APipeAtItsEndEndsTheInput) {
-  display_.AddLine("1");
-  ASSERT_FALSE(Read().ended);
-  const ReadResult r = Read();
-  EXPECT_EQ(r.rc, 0);
-  EXPECT_EQ(r.line, "");
-  EXPECT_TRUE(r.ended);
-  EXPECT_EQ(display_.Text(), "1\r\n\r\n");
+// Only a line the reader takes is echoed: the end of input after a line
+// end echoes nothing, keys or pipe.
+TEST_F(LineEditorTest, TheEndAfterALineEchoesNothing) {
+  for (bool piped : {true, false}) {
+    SCOPED_TRACE(piped ? "piped" : "typed");
+    OffscreenDisplay display;
+    UseDisplay(&display);
+    ResetLineEditor();
+    if (piped) {
+      display.AddLine("1");
+    } else {
+      display.TypeLine("1");
+    }
+    ASSERT_FALSE(Read().ended);
+    const ReadResult r = Read();
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.line, "");
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(display.Text(), "1\r\n");
+    UseDisplay(&display_);
+  }
 }
 
 TEST_F(LineEditorTest, BreakDuringAPipedReadWins) {

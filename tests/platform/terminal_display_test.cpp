@@ -19,6 +19,7 @@
 #include <string>
 
 #include "numeric/run_error.h"
+#include "platform/base/break_flag.h"
 #include "platform/base/display.h"
 #include "platform/console/console.h"
 #include "platform/console/console_reset.h"
@@ -242,6 +243,47 @@ TEST(TerminalDisplay, InterruptDuringAPipedReadIsABreak) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kBreak);
   EXPECT_EQ(ReadAll(output[0]), "^C\r\n");
   for (int fd : {input[0], input[1], output[0], ready[0], ready[1]}) close(fd);
+}
+
+// A break that came just before a wait (after the last look at the flag)
+// ends the wait at once: the display polls the flag's descriptor with its
+// input.  In a child, whose alarm ends a wait that never ends.
+TEST(TerminalDisplay, ABreakJustBeforeAWaitEndsIt) {
+  struct Case {
+    const char* what;
+    int (*wait)(TerminalDisplay&);
+  } cases[] = {
+      {"a piped line",
+       [](TerminalDisplay& d) {
+         char line[kMaxLineLength];
+         int length = 0;
+         return d.ReadLine(line, kMaxLineLength, length) ? 1 : 0;
+       }},
+      {"a key", [](TerminalDisplay& d) { return d.ReadKey().kind == KeyEvent::kBreak ? 0 : 1; }},
+      {"a pause", [](TerminalDisplay& d) {
+         d.Delay(60000);
+         return 0;
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);  // open and silent
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(5);
+      TerminalDisplay display(input[0], 1);
+      RequestBreak();
+      _exit(c.wait(display));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "still waiting after 5 s" : "no break seen");
+    close(input[0]);
+    close(input[1]);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numeric/run_error.h"
+#include "platform/base/break_flag.h"
 #include "platform/console/console.h"
 #include "platform/display/offscreen_display.h"
 #include "platform/screen/fonts.h"
@@ -28,6 +29,7 @@ class ProgramRun : public ::testing::Test {
     old_ = fs::current_path();
     fs::current_path(scratch_.Path());
     UseDisplay(&display_);
+    ClearBreak();  // the break flag is the process's: a run does not clear it
   }
   void TearDown() override {
     if (GraphicsOn()) CloseGraph();
@@ -176,6 +178,18 @@ TEST_F(ProgramRun, CtrlBreakAtThePromptEndsWith255AndNoReport) {
   EXPECT_TRUE(display_.Reports().empty());
   const std::string& text = display_.Text();
   EXPECT_EQ(text.substr(text.size() - 4), "^C\r\n");
+}
+
+// A break that came before the run (while the program started, with the
+// handler already in place) is not forgotten: the first console statement
+// sees it.
+TEST_F(ProgramRun, ABreakBeforeTheRunStopsItsFirstStatement) {
+  RequestBreak();
+  EXPECT_EQ(RunWithLines({"0.002", "1 10"}), kBreak);
+  EXPECT_EQ(display_.Text(), "^C\r\n");
+  EXPECT_TRUE(display_.Reports().empty());
+  EXPECT_EQ(Log(), "");
+  EXPECT_FALSE(BreakPending());
 }
 
 TEST_F(ProgramRun, EveryToleranceEnds) {

@@ -32,6 +32,8 @@ enum SetupFailure {
   kNoUser,
   kNoExec,
   kNoErrorFile,
+  kNoInput,
+  kNoJob,
 };
 
 using Clock = std::chrono::steady_clock;
@@ -72,10 +74,33 @@ struct Exec {
 };
 
 // In the child, between fork and exec.
+// The session leader of a job-control launch: it only waits for the
+// program, which it started as a job of its own, and ends as it ended.
+[[noreturn]] void LeadJob(pid_t job) {
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0) {
+    if (errno != EINTR) _exit(kNoJob);
+  }
+  if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+  const int s = WTERMSIG(status);
+  signal(s, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, s);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  kill(getpid(), s);
+  _exit(kNoJob);
+}
+
+// In the child, between fork and exec.
 [[noreturn]] void Become(const Launch& launch, const Exec& exec, int in, int out, int terminal) {
   if (terminal >= 0) {
     if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(kNoTerminal);
     in = out = terminal;
+  }
+  if (!launch.inputFile.empty()) {
+    in = open(launch.inputFile.c_str(), O_RDONLY);
+    if (in < 0) _exit(kNoInput);
   }
   dup2(in, 0);
   dup2(out, 1);
@@ -85,13 +110,20 @@ struct Exec {
     if (error < 0) _exit(kNoErrorFile);
     dup2(error, 2);
   }
+  if (!launch.outputFile.empty()) {
+    const int output = open(launch.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output < 0) _exit(kNoErrorFile);
+    dup2(output, 1);
+  }
   close_range(3, ~0U, 0);
   if (launch.closeOutput) close(1);
+  if (launch.closeInput) close(0);
 
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int s : {SIGINT, SIGPIPE, SIGXFSZ, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+  for (int s : launch.ignoredSignals) signal(s, SIG_IGN);
 
   if (chdir(launch.dir.c_str()) != 0) _exit(kNoDirectory);
   if (launch.removeDir && rmdir(launch.dir.c_str()) != 0) _exit(kNoRemoval);
@@ -101,11 +133,28 @@ struct Exec {
     if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(kNoLimit);
     if (launch.ignoreFileSizeSignal) signal(SIGXFSZ, SIG_IGN);
   }
+  if (launch.addressSpaceLimit >= 0) {
+    const rlim_t limit = static_cast<rlim_t>(launch.addressSpaceLimit);
+    const rlimit space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &space) != 0) _exit(kNoLimit);
+  }
+  // Signals that dump core leave no core files behind in the test's directories.
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   if (launch.unprivileged && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
         setresuid(kNobody, kNobody, kNobody) != 0) {
       _exit(kNoUser);
     }
+  }
+  if (launch.jobControl && terminal >= 0) {
+    const pid_t job = fork();
+    if (job < 0) _exit(kNoJob);
+    if (job > 0) LeadJob(job);
+    // A group of its own in the foreground, as a shell starts a job.
+    signal(SIGTTOU, SIG_IGN);
+    if (setpgid(0, 0) != 0 || tcsetpgrp(0, getpid()) != 0) _exit(kNoJob);
+    signal(SIGTTOU, SIG_DFL);
   }
   execve(exec.argv[0], exec.argv.data(), exec.envp.data());
   _exit(kNoExec);
@@ -202,9 +251,11 @@ void Child::Collect(int timeoutMs) {
 bool Child::Reap(bool wait) {
   if (ended_) return true;
   int status = 0;
-  const pid_t r = waitpid(pid_, &status, wait ? 0 : WNOHANG);
+  rusage usage{};
+  const pid_t r = wait4(pid_, &status, wait ? 0 : WNOHANG, &usage);
   if (r != pid_) return false;
   ended_ = true;
+  ending_.maxResidentKb = usage.ru_maxrss;
   if (WIFEXITED(status)) ending_.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) ending_.signal = WTERMSIG(status);
   return true;
@@ -249,6 +300,11 @@ bool Child::WaitForRawMode(int timeoutMs) {
     // A change of mode sends no event: look again soon.
     Collect(left < 5 ? left : 5);
   }
+}
+
+pid_t Child::ForegroundGroup() const {
+  const int fd = input_ >= 0 ? input_ : outputFd_;
+  return fd >= 0 && terminal_ >= 0 ? tcgetpgrp(fd) : -1;
 }
 
 Ending Child::Finish(int timeoutMs) {

@@ -25,25 +25,35 @@
 constexpr int kRunDeadlineMs = 10000;
 
 struct Launch {
-  std::filesystem::path dir;          // the child's current directory
-  const char* display = "terminal";   // QUORVAN_DISPLAY; nullptr: unset (no desktop either)
-  std::vector<std::string> args;      // the command line after the program's name
-  std::vector<std::string> env;       // more environment, NAME=value each
-  std::filesystem::path errorFile;    // standard error goes there; empty: the test's own
-  bool removeDir = false;             // removed once the child is in it, before exec
-  bool unprivileged = false;          // as nobody (65534, no groups) when we are root
-  long long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes; -1: none
-  bool ignoreFileSizeSignal = true;   // with a limit: SIGXFSZ ignored, so writes fail instead
-  bool pty = false;                   // standard input and output on a pseudo-terminal
+  std::filesystem::path dir;         // the child's current directory
+  const char* display = "terminal";  // QUORVAN_DISPLAY; nullptr: unset (no desktop either)
+  std::vector<std::string> args;     // the command line after the program's name
+  std::vector<std::string> env;      // more environment, NAME=value each
+  std::filesystem::path errorFile;   // standard error goes there; empty: the test's own
+  std::filesystem::path outputFile;  // standard output goes there; empty: collected by the test
+  bool removeDir = false;            // removed once the child is in it, before exec
+  bool unprivileged = false;         // as nobody (65534, no groups) when we are root
+  long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; -1: none
+  bool ignoreFileSizeSignal = true;  // with a limit: SIGXFSZ ignored, so writes fail instead
+  bool pty = false;                  // standard input and output on a pseudo-terminal
   int ptyColumns = 80, ptyRows = 25;  // its size, and in pixels (0: not told)
   int ptyPixelWidth = 0, ptyPixelHeight = 0;
-  bool closeOutput = false;  // started with standard output closed
+  bool closeOutput = false;          // started with standard output closed
+  bool closeInput = false;           // started with standard input closed
+  std::filesystem::path inputFile;   // standard input opened from there (read-only); empty: a pipe
+  long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes; -1: none
+  std::vector<int> ignoredSignals;   // inherited as ignored, as under nohup
+  // pty only: the program in a process group of its own under a session
+  // leader that only waits for it, as a job of a shell: a stop signal then
+  // stops it (in the orphaned group of a session leader it would not).
+  bool jobControl = false;
 };
 
 struct Ending {
-  bool timedOut = false;  // still running at the deadline: killed
-  int exitCode = -1;      // set when it exited
-  int signal = 0;         // set when a signal ended it
+  bool timedOut = false;   // still running at the deadline: killed
+  int exitCode = -1;       // set when it exited
+  int signal = 0;          // set when a signal ended it
+  long maxResidentKb = 0;  // the child's peak resident memory (getrusage), in KiB
 };
 
 class Child {
@@ -73,6 +83,9 @@ class Child {
   // Waits until the child has put its terminal in raw mode (it does so when
   // it first waits for a key); false at the deadline.
   bool WaitForRawMode(int timeoutMs);
+  // pty: the terminal's foreground process group (with jobControl, the
+  // program's own); -1 when unknown.
+  pid_t ForegroundGroup() const;
 
  private:
   void Collect(int timeoutMs);
