@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/base/break_flag.h"
-#include "platform/console/console.h"
 #include "platform/base/break_wait.h"
+#include "platform/console/console.h"
 #include "platform/console/cp866.h"
 #include "platform/display/terminal_keys.h"
 #include "platform/screen/graph.h"

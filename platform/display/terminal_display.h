@@ -24,8 +24,8 @@
 // not written a second time.
 #pragma once
 
-#include <optional>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/base/display.h"
@@ -119,6 +119,6 @@ class TerminalDisplay final : public Display {
   bool picturesAsked_ = false;
   std::optional<TerminalPicture> picture_;  // while it is shown
   int sixelWidth_ = 0, sixelHeight_ = 0;    // the terminal's largest sixel image
-  std::string typedLine_;  // code page 866 cells since the last line end
+  std::string typedLine_;                   // code page 866 cells since the last line end
   std::size_t column_ = 0;
 };

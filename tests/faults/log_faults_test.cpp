@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child.h"
 #include "tests/faults/forked_run.h"
+#include "tests/support/child.h"
 #include "tests/support/scratch.h"
 #include "tests/support/texts.h"
 

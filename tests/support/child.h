@@ -25,17 +25,17 @@
 constexpr int kRunDeadlineMs = 10000;
 
 struct Launch {
-  std::filesystem::path dir;         // the child's current directory
-  const char* display = "terminal";  // QUORVAN_DISPLAY; nullptr: unset (no desktop either)
-  std::vector<std::string> args;     // the command line after the program's name
-  std::vector<std::string> env;      // more environment, NAME=value each
-  std::filesystem::path errorFile;   // standard error goes there; empty: the test's own
-  std::filesystem::path outputFile;  // standard output goes there; empty: collected by the test
-  bool removeDir = false;            // removed once the child is in it, before exec
-  bool unprivileged = false;         // as nobody (65534, no groups) when we are root
-  long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; -1: none
-  bool ignoreFileSizeSignal = true;  // with a limit: SIGXFSZ ignored, so writes fail instead
-  bool pty = false;                  // standard input and output on a pseudo-terminal
+  std::filesystem::path dir;          // the child's current directory
+  const char* display = "terminal";   // QUORVAN_DISPLAY; nullptr: unset (no desktop either)
+  std::vector<std::string> args;      // the command line after the program's name
+  std::vector<std::string> env;       // more environment, NAME=value each
+  std::filesystem::path errorFile;    // standard error goes there; empty: the test's own
+  std::filesystem::path outputFile;   // standard output goes there; empty: collected by the test
+  bool removeDir = false;             // removed once the child is in it, before exec
+  bool unprivileged = false;          // as nobody (65534, no groups) when we are root
+  long long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes; -1: none
+  bool ignoreFileSizeSignal = true;   // with a limit: SIGXFSZ ignored, so writes fail instead
+  bool pty = false;                   // standard input and output on a pseudo-terminal
   int ptyColumns = 80, ptyRows = 25;  // its size, and in pixels (0: not told)
   int ptyPixelWidth = 0, ptyPixelHeight = 0;
   bool closeOutput = false;          // started with standard output closed
