@@ -18,6 +18,8 @@ extern "C" {
 // Each run starts from the state the first one did (RunProgram resets it).
 EMSCRIPTEN_KEEPALIVE int quorvan_run() {
   static CanvasDisplay display;
+  // A Ctrl-C typed between runs was meant for none of them.
+  ClearBreak();
   UseDisplay(&display);
   const RunOutcome outcome = RunProgram();
   FinishPlatform(outcome.end);
