@@ -1,8 +1,10 @@
 #include "platform/base/break_flag.h"
 
 #include <fcntl.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/eventfd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -16,6 +18,11 @@ volatile std::sig_atomic_t wakeFd = -1;  // an eventfd, counting while a break w
 }  // namespace
 
 void PrepareBreak() {
+#ifdef __EMSCRIPTEN__
+  // The page has no descriptors to wait on: its waits are the page's own
+  // promises, which a break resolves.
+  return;
+#else
   if (wakeFd >= 0) return;
   int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   // Started with a standard handle closed, the descriptor would take its number.
@@ -29,6 +36,7 @@ void PrepareBreak() {
     (void)!write(fd, &one, sizeof one);
   }
   wakeFd = fd;
+#endif
 }
 
 int BreakFd() {
