@@ -72,7 +72,7 @@ else
     bash "$dir/inside.sh" >"$tmp/kitty.log" 2>&1 &
 fi
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^quorvan-term$' | head -n 1)
+window=$(timeout 40 xdotool search --sync --onlyvisible --name '^quorvan-term$' | head -n 1)
 [[ -n $window ]] || fail "no $terminal window appeared"
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the $terminal window"
 
@@ -103,10 +103,12 @@ type_line() {
 
 # The first prompt stands on the screen once the program waits for keys.
 first_prompt=0,64,191,79
-wait_shown 10 "the first prompt" same "$dir/ref.png" "$dir/screen.ppm" --region $first_prompt
+# kitty renders in software here: its start can take many seconds on a
+# loaded machine of two cores.
+wait_shown 40 "the first prompt" same "$dir/ref.png" "$dir/screen.ppm" --region $first_prompt
 type_line "0.002"
 type_line "1 10"
-wait_shown 10 "the blinking exit prompt" prompt "$dir/ref.png" "$dir/screen.ppm"
+wait_shown 20 "the blinking exit prompt" prompt "$dir/ref.png" "$dir/screen.ppm"
 python3 "$picture" same "$dir/ref.png" "$dir/screen.ppm" --blinking ||
   fail "the $terminal at the exit prompt does not show the reference screen"
 

@@ -155,7 +155,9 @@ TEST_F(PlainWords, AScreenshotThatFailsAtTheEndIsNoSuccess) {
   child.Send("0.002\n");
   ASSERT_TRUE(child.WaitForOutput("A,B: ", kRunDeadlineMs)) << child.Output();
   fs::remove(shots);
-  child.Send("1 10\n");
+  // The exit key comes with the answer, so the prompt finds it waiting and
+  // never stands as a line, however slowly the pipe's end would arrive.
+  child.Send("1 10\nq");
   child.CloseInput();
   const Ending ending = child.Finish(kRunDeadlineMs);
   EXPECT_EQ(ending.exitCode, 73);
