@@ -77,20 +77,23 @@ export class KeyQueue {
     }
   }
 
+  // One key press, wherever it was aimed.
+  keyDown(e) {
+    if (e.isComposing) return;
+    const key = translateKeyDown(e);
+    if (key === null) return;
+    e.preventDefault();
+    if (key[0] === CHAR && key[1] >= 0x20 && key[1] !== 0x7F) {
+      this.pushText(String.fromCodePoint(key[1]));
+    } else {
+      this.push(key[0], key[1]);
+    }
+  }
+
   // Keys come to element (a text field kept focused over the canvas): key
   // presses, and text that arrives without one (an input method, a paste).
   attach(element) {
-    element.addEventListener('keydown', (e) => {
-      if (e.isComposing) return;
-      const key = translateKeyDown(e);
-      if (key === null) return;
-      e.preventDefault();
-      if (key[0] === CHAR && key[1] >= 0x20 && key[1] !== 0x7F) {
-        this.pushText(String.fromCodePoint(key[1]));
-      } else {
-        this.push(key[0], key[1]);
-      }
-    });
+    element.addEventListener('keydown', (e) => this.keyDown(e));
     element.addEventListener('input', (e) => {
       if (e.isComposing) return;
       this.pushText(element.value);

@@ -33,6 +33,13 @@ for (const id of ['log', 'png']) {
     if (window.quorvan.running) setTimeout(() => input.focus(), 0);
   });
 }
+// A key pressed while something else held the focus (a link just clicked,
+// before the focus came back) is still the program's while it runs.
+document.addEventListener('keydown', (e) => {
+  if (!window.quorvan.running || e.target === input || page.keys === null) return;
+  input.focus();
+  page.keys.keyDown(e);
+});
 
 const module = await window.QuorvanModule({quorvanPage: page});
 page.keys = new KeyQueue((unicode) => module._quorvan_cp866(unicode), () => module._quorvan_break());
