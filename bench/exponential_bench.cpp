@@ -71,25 +71,18 @@ void BM_Function(benchmark::State& state) {
     benchmark::DoNotOptimize(y);
   }
 }
-// The argument F gives the exponential at the typical run's minimum.
-void BM_Exp(benchmark::State& state) {
+// At the argument F gives the exponential at the typical run's minimum.
+template <extended (*Exponential)(extended)>
+void BM_Exponential(benchmark::State& state) {
   extended u = -3.5322315L / 3;
   for (auto _ : state) {
     benchmark::DoNotOptimize(u);
-    extended e = Exp(u);
+    extended e = Exponential(u);
     benchmark::DoNotOptimize(e);
   }
 }
-void BM_Expl(benchmark::State& state) {
-  extended u = -3.5322315L / 3;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(u);
-    extended e = std::exp(u);
-    benchmark::DoNotOptimize(e);
-  }
-}
-BENCHMARK(BM_Exp);
-BENCHMARK(BM_Expl);
+BENCHMARK(BM_Exponential<Exp>)->Name("BM_Exp");
+BENCHMARK(BM_Exponential<LibraryExp>)->Name("BM_Expl");
 BENCHMARK(BM_Function<F>)->Name("BM_F_Program");
 BENCHMARK(BM_Function<FWithExpl>)->Name("BM_F_Expl");
 BENCHMARK(BM_Function<BareF<Exp>>)->Name("BM_F_BareExp");

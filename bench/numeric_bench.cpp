@@ -16,11 +16,6 @@ namespace {
 
 long evaluations = 0;
 
-extended CountedF(extended x) {
-  ++evaluations;
-  return F(x);
-}
-
 void BM_F(benchmark::State& state) {
   extended x = 3.5322315L;
   for (auto _ : state) {
@@ -43,40 +38,34 @@ void BM_F_CurveRange(benchmark::State& state) {
 }
 BENCHMARK(BM_F_CurveRange);
 
+// The search alone, besides on F: the same loop on the formula in extended
+// with expl and no floating-point checks, to set beside GSL on its own
+// double F.
+extended PlainF(extended x) { return (27 - 18 * x + 2 * x * x) * expl(-x / 3); }
+
+template <extended (*Function)(extended)>
+extended Counted(extended x) {
+  ++evaluations;
+  return Function(x);
+}
+
+template <extended (*Function)(extended)>
 void BM_GoldenSection(benchmark::State& state) {
   const SearchCase& c = kSearchCases[state.range(0)];
   extended xmin = 0;
   evaluations = 0;
   for (auto _ : state) {
-    xmin = GoldenSection(kSearchLeft, kSearchRight, c.eps, CountedF);
+    xmin = GoldenSection(kSearchLeft, kSearchRight, c.eps, Counted<Function>);
     benchmark::DoNotOptimize(xmin);
   }
   state.SetLabel(c.name);
   state.counters["evaluations"] = static_cast<double>(evaluations) / state.iterations();
   state.counters["error"] = static_cast<double>(xmin - kTrueMinimum);
 }
-BENCHMARK(BM_GoldenSection)->DenseRange(0, kSearchCaseCount - 1);
-
-// The search alone: the same loop on F without the floating-point checks,
-// the formula in extended with expl, to set beside GSL on its own double F.
-extended CountedPlainF(extended x) {
-  ++evaluations;
-  return (27 - 18 * x + 2 * x * x) * expl(-x / 3);
-}
-
-void BM_GoldenSectionPlainF(benchmark::State& state) {
-  const SearchCase& c = kSearchCases[state.range(0)];
-  extended xmin = 0;
-  evaluations = 0;
-  for (auto _ : state) {
-    xmin = GoldenSection(kSearchLeft, kSearchRight, c.eps, CountedPlainF);
-    benchmark::DoNotOptimize(xmin);
-  }
-  state.SetLabel(c.name);
-  state.counters["evaluations"] = static_cast<double>(evaluations) / state.iterations();
-  state.counters["error"] = static_cast<double>(xmin - kTrueMinimum);
-}
-BENCHMARK(BM_GoldenSectionPlainF)->DenseRange(0, kSearchCaseCount - 1);
+BENCHMARK(BM_GoldenSection<F>)->Name("BM_GoldenSection")->DenseRange(0, kSearchCaseCount - 1);
+BENCHMARK(BM_GoldenSection<PlainF>)
+    ->Name("BM_GoldenSectionPlainF")
+    ->DenseRange(0, kSearchCaseCount - 1);
 
 void BM_DecimalPlaces(benchmark::State& state) {
   extended eps = 0.002L;

@@ -120,9 +120,9 @@ case "$case" in
     python3 - "$source_dir/tools/make_icon.py" "$run_dir/icon.txt" \
       "$prefix/share/icons/hicolor/64x64/apps/quorvan.png" <<'PY' ||
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("make_icon", sys.argv[1])
-make_icon = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(make_icon)
+found = importlib.util.spec_from_file_location("make_icon", sys.argv[1])
+make_icon = importlib.util.module_from_spec(found)
+found.loader.exec_module(make_icon)
 rows = make_icon.png_rgba(open(sys.argv[3], "rb").read())
 text = open(sys.argv[2]).read()
 if "=" not in text:
