@@ -109,20 +109,83 @@ web() {
   (cd "$root/tests/web" && node --test)
 }
 
-package() {
-  local out="$root/build-package"
+# The copy of the sources that the packages are built from (build-package/src).
+package_sources() {
+  local out=$1
   rm -rf "$out"
   mkdir -p "$out/src"
-  # A copy, so the package's build and clean leave the working tree alone;
-  # the .deb lands beside it.
   tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . |
     tar -C "$out/src" -xf -
-  (cd "$out/src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) \
-    >"$out/build.log" 2>&1 || {
-    tail -n 40 "$out/build.log" >&2
-    echo "the package build failed; its log: $out/build.log" >&2
+}
+
+# dpkg-buildpackage ARGS... in the copy, its log kept beside it.
+package_build() {
+  local out=$1 log=$2
+  shift 2
+  (cd "$out/src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc "$@") \
+    >"$out/$log" 2>&1 || {
+    tail -n 40 "$out/$log" >&2
+    echo "the package build failed; its log: $out/$log" >&2
     return 1
   }
+}
+
+# autopkgtest's null runner, as root, in a throw-away root: an overlay over
+# this machine's own, in a mount namespace of its own, so the package is
+# installed and tested there and this machine keeps none of it.  Without
+# the rights for that, the package is installed here for the test and
+# removed after.
+package_autopkgtest() {
+  local out=$1 deb=$2 dsc=$3
+  local layer="$out/layer" results="$out/autopkgtest"
+  rm -rf "$layer" "$results"
+  mkdir -p "$layer/upper" "$layer/work" "$layer/root"
+  local test=(autopkgtest --output-dir "$results" "$deb" "$dsc" -- null)
+  if unshare --mount --propagation private true 2>/dev/null &&
+    unshare --mount --propagation private \
+      mount -t overlay overlay -o "lowerdir=/,upperdir=$layer/upper,workdir=$layer/work" \
+      "$layer/root" 2>/dev/null; then
+    mkdir -p "$results"
+    # shellcheck disable=SC2016
+    unshare --mount --propagation private bash -c '
+      set -e
+      layer=$1 results=$2
+      shift 2
+      mount -t overlay overlay -o "lowerdir=/,upperdir=$layer/upper,workdir=$layer/work" "$layer/root"
+      mount -t proc proc "$layer/root/proc"
+      mount --rbind /dev "$layer/root/dev"
+      mount --rbind /sys "$layer/root/sys"
+      mount -t tmpfs tmpfs "$layer/root/tmp"
+      mount --bind "$results" "$layer/root$results"
+      exec chroot "$layer/root" "$@"' quorvan-autopkgtest "$layer" "$results" "${test[@]}" \
+      >"$out/autopkgtest.log" 2>&1 || {
+      tail -n 60 "$out/autopkgtest.log" >&2
+      echo "autopkgtest failed; its log: $out/autopkgtest.log" >&2
+      return 1
+    }
+  else
+    echo "no throw-away root can be made here: the package is installed for its test"
+    local installed=0
+    dpkg-query -W -f='${Status}' quorvan 2>/dev/null | grep -q 'ok installed' && installed=1
+    local code=0
+    "${test[@]}" >"$out/autopkgtest.log" 2>&1 || code=$?
+    ((installed)) || dpkg -r quorvan >/dev/null 2>&1 || true
+    ((code == 0)) || {
+      tail -n 60 "$out/autopkgtest.log" >&2
+      echo "autopkgtest failed; its log: $out/autopkgtest.log" >&2
+      return 1
+    }
+  fi
+  rm -rf "$layer"
+  grep -E '^(dialog|manual|window) ' "$results/summary"
+}
+
+package() {
+  local out="$root/build-package"
+  # A copy, so the package's build and clean leave the working tree alone;
+  # the .deb lands beside it.
+  package_sources "$out"
+  package_build "$out" build.log -b
   local version deb
   version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
   deb="$out/quorvan_${version}_$(dpkg --print-architecture).deb"
@@ -144,7 +207,25 @@ package() {
     echo "the packaged program's run ended with '$last'" >&2
     return 1
   }
-  echo "the package builds, passes lintian and its program runs"
+
+  # The source package, from an upstream tarball of the copy without debian/.
+  local upstream=${version%-*}
+  tar -C "$out/src" --exclude=./debian --exclude='./obj-*' --sort=name --owner=0 --group=0 \
+    --numeric-owner --mtime="@$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)" \
+    --transform "s,^\.,quorvan-$upstream," -cf - . | gzip -n >"$out/quorvan_$upstream.orig.tar.gz"
+  rm -rf "$out/src/obj-"* "$out/src/debian/quorvan" "$out/src/debian/.debhelper" "$out/src/debian/files" \
+    "$out/src/debian/"*.substvars "$out/src/debian/debhelper-build-stamp" "$out/src/debian/"*.debhelper.log
+  (cd "$out" && dpkg-source -b src) >"$out/source.log" 2>&1 || {
+    cat "$out/source.log" >&2
+    return 1
+  }
+  local dsc="$out/quorvan_$version.dsc"
+  echo "== $(basename "$dsc")"
+  lintian --fail-on error,warning --display-info "$dsc"
+
+  echo "== autopkgtest"
+  package_autopkgtest "$out" "$deb" "$dsc"
+  echo "the package builds, passes lintian, and autopkgtest passes on it installed"
 }
 
 aarch64() {
