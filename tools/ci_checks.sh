@@ -8,9 +8,14 @@
 #   bash tools/ci_checks.sh web           the page (build-web) in headless
 #                                         chromium against the native program
 #                                         (build/quorvan, built first)
-#   bash tools/ci_checks.sh package       the Debian package, built from a copy of
-#                                         the sources (build-package), checked
-#                                         with lintian, and its program run
+#   bash tools/ci_checks.sh package       the Debian packages, built from a copy
+#                                         of the sources (build-package): the
+#                                         native one and its source package
+#                                         checked with lintian and tested by
+#                                         autopkgtest installed in a throw-away
+#                                         root; the arm64 one cross-built,
+#                                         checked with lintian, its program run
+#                                         under qemu
 #   bash tools/ci_checks.sh aarch64       the numeric tests and the runs of the
 #                                         program, cross-built for aarch64 and
 #                                         run under qemu (build-arm); then the
@@ -146,8 +151,16 @@ package_autopkgtest() {
       mount -t overlay overlay -o "lowerdir=/,upperdir=$layer/upper,workdir=$layer/work" \
       "$layer/root" 2>/dev/null; then
     mkdir -p "$results"
+    # The overlay shows this machine's dpkg database as it changes: hold
+    # dpkg's locks for the test, so an install beside it waits and the
+    # throw-away root sees no half-made state.
+    local hold_dpkg=(python3 -c '
+import fcntl, os, subprocess, sys
+for name in ("lock-frontend", "lock"):
+    fcntl.lockf(os.open("/var/lib/dpkg/" + name, os.O_RDWR | os.O_CREAT, 0o640), fcntl.LOCK_EX)
+sys.exit(subprocess.call(sys.argv[1:]))')
     # shellcheck disable=SC2016
-    unshare --mount --propagation private bash -c '
+    "${hold_dpkg[@]}" unshare --mount --propagation private bash -c '
       set -e
       layer=$1 results=$2
       shift 2
@@ -226,6 +239,35 @@ package() {
   echo "== autopkgtest"
   package_autopkgtest "$out" "$deb" "$dsc"
   echo "the package builds, passes lintian, and autopkgtest passes on it installed"
+  package_arm64 "$out" "$version"
+}
+
+# The arm64 package, cross-built from the same copy (Debian's cross profile,
+# the build dependencies from the arm64 architecture), checked with lintian,
+# and its program run under qemu through the same dialog test as the
+# installed one's.  No test suite runs in the cross build: the aarch64 mode
+# runs that.
+package_arm64() {
+  local out=$1 version=$2
+  if [[ $(dpkg --print-architecture) == arm64 ]]; then return 0; fi
+  package_build "$out" build-arm64.log -a arm64 -Pcross,nocheck -B
+  local deb="$out/quorvan_${version}_arm64.deb"
+  [[ -f $deb ]] || { echo "no package $deb" >&2; return 1; }
+  echo "== $(basename "$deb")"
+  lintian --fail-on error --display-info "$deb"
+  [[ $(dpkg-deb -c "$deb") == *' ./usr/lib/aarch64-linux-gnu/quorvan/quorvan-window.so'* ]] || {
+    echo "the arm64 package has no window module" >&2
+    return 1
+  }
+  rm -rf "$out/root-arm64"
+  dpkg-deb -x "$deb" "$out/root-arm64"
+  # Run as the installed program would be by binfmt_misc, which is not set up here.
+  local emulator
+  emulator=$(command -v qemu-aarch64-static) || { echo "no qemu-aarch64-static" >&2; return 1; }
+  printf '#!/bin/sh\nexec %q %q "$@"\n' "$emulator" "$out/root-arm64/usr/bin/quorvan" >"$out/quorvan-arm64"
+  chmod +x "$out/quorvan-arm64"
+  (cd "$out/src" && QUORVAN_TEST_PROGRAM="$out/quorvan-arm64" bash debian/tests/dialog)
+  echo "the arm64 package builds, passes lintian, and its program passes the dialog test under qemu"
 }
 
 aarch64() {
