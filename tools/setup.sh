@@ -3,7 +3,8 @@
 # missing, builds, and then
 #   bash tools/setup.sh run     runs the program
 #   bash tools/setup.sh test    runs the whole test suite (ctest), builds and
-#                               checks the Debian package (as root), runs the
+#                               checks the Debian packages (as root: amd64
+#                               with autopkgtest, arm64 cross-built), runs the
 #                               suite again under the sanitizers, then the
 #                               fuzz targets, then the aarch64 build under qemu
 #   bash tools/setup.sh bench   runs the benchmarks
@@ -20,7 +21,8 @@ build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
   imagemagick libx11-dev python3 util-linux libmpfr-dev libsixel-dev xterm kitty libgl1 libgl1-mesa-dri
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
-  g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64)
+  g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64
+  autopkgtest crossbuild-essential-arm64 pkg-config:arm64 libsdl2-dev:arm64)
 bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev libsixel-dev)
 # The page: emscripten (with nodejs), pako for its pictures; its tests drive
 # chromium with playwright-core from npm.
@@ -47,10 +49,18 @@ if [[ "$mode" == test ]] && ! dpkg --print-foreign-architectures | grep -qx arm6
   "${sudo_arch[@]}" dpkg --add-architecture arm64
 fi
 
+# A name without an architecture means the native package (or one for all
+# architectures): with arm64's libpng-dev beside it, dpkg tells of both.
+native=$(dpkg --print-architecture)
+installed() {
+  local name=${1%%:*} arch=$native
+  [[ $1 == *:* ]] && arch=${1#*:}
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$name" 2>/dev/null |
+    grep -qxE "($arch|all) install ok installed"
+}
 missing=()
 for package in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 if ((${#missing[@]})); then
   sudo=()
