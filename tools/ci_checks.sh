@@ -272,8 +272,10 @@ package_arm64() {
 
 aarch64() {
   local build="$root/build-arm"
+  # The statically linked program could not load a window module linked
+  # against the shared C library; the arm64 package carries the window.
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-    -DBUILD_TESTING=ON "-DQUORVAN_TEST_PARTS=support;numeric;run" >/dev/null
+    -DBUILD_TESTING=ON "-DQUORVAN_TEST_PARTS=support;numeric;run" -DQUORVAN_WINDOW=OFF >/dev/null
   cmake --build "$build" -j"$jobs"
   ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
