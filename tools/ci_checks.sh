@@ -145,7 +145,7 @@ package_autopkgtest() {
   local layer="$out/layer" results="$out/autopkgtest"
   rm -rf "$layer" "$results"
   mkdir -p "$layer/upper" "$layer/work" "$layer/root"
-  local test=(autopkgtest --output-dir "$results" "$deb" "$dsc" -- null)
+  local autopkgtest=(autopkgtest --output-dir "$results" "$deb" "$dsc" -- null)
   if unshare --mount --propagation private true 2>/dev/null &&
     unshare --mount --propagation private \
       mount -t overlay overlay -o "lowerdir=/,upperdir=$layer/upper,workdir=$layer/work" \
@@ -170,7 +170,7 @@ sys.exit(subprocess.call(sys.argv[1:]))')
       mount --rbind /sys "$layer/root/sys"
       mount -t tmpfs tmpfs "$layer/root/tmp"
       mount --bind "$results" "$layer/root$results"
-      exec chroot "$layer/root" "$@"' quorvan-autopkgtest "$layer" "$results" "${test[@]}" \
+      exec chroot "$layer/root" "$@"' quorvan-autopkgtest "$layer" "$results" "${autopkgtest[@]}" \
       >"$out/autopkgtest.log" 2>&1 || {
       tail -n 60 "$out/autopkgtest.log" >&2
       echo "autopkgtest failed; its log: $out/autopkgtest.log" >&2
@@ -181,7 +181,7 @@ sys.exit(subprocess.call(sys.argv[1:]))')
     local installed=0
     dpkg-query -W -f='${Status}' quorvan 2>/dev/null | grep -q 'ok installed' && installed=1
     local code=0
-    "${test[@]}" >"$out/autopkgtest.log" 2>&1 || code=$?
+    "${autopkgtest[@]}" >"$out/autopkgtest.log" 2>&1 || code=$?
     ((installed)) || dpkg -r quorvan >/dev/null 2>&1 || true
     ((code == 0)) || {
       tail -n 60 "$out/autopkgtest.log" >&2
@@ -198,9 +198,17 @@ package() {
   # A copy, so the package's build and clean leave the working tree alone;
   # the .deb lands beside it.
   package_sources "$out"
-  package_build "$out" build.log -b
-  local version deb
+  local version
   version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+  # The upstream tarball for the source package: the copy without debian/,
+  # its names, owners and times fixed.
+  local upstream=${version%-*}
+  tar -C "$out/src" --exclude=./debian --sort=name --owner=0 --group=0 --numeric-owner \
+    --mtime="@$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)" \
+    --transform "s,^\.,quorvan-$upstream," -cf - . | gzip -n >"$out/quorvan_$upstream.orig.tar.gz"
+
+  package_build "$out" build.log -b
+  local deb
   deb="$out/quorvan_${version}_$(dpkg --print-architecture).deb"
   [[ -f $deb ]] || { echo "no package $deb" >&2; return 1; }
   echo "== $(basename "$deb")"
@@ -221,14 +229,7 @@ package() {
     return 1
   }
 
-  # The source package, from an upstream tarball of the copy without debian/.
-  local upstream=${version%-*}
-  tar -C "$out/src" --exclude=./debian --exclude='./obj-*' --sort=name --owner=0 --group=0 \
-    --numeric-owner --mtime="@$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)" \
-    --transform "s,^\.,quorvan-$upstream," -cf - . | gzip -n >"$out/quorvan_$upstream.orig.tar.gz"
-  rm -rf "$out/src/obj-"* "$out/src/debian/quorvan" "$out/src/debian/.debhelper" "$out/src/debian/files" \
-    "$out/src/debian/"*.substvars "$out/src/debian/debhelper-build-stamp" "$out/src/debian/"*.debhelper.log
-  (cd "$out" && dpkg-source -b src) >"$out/source.log" 2>&1 || {
+  (cd "$out/src" && debian/rules clean && cd .. && dpkg-source -b src) >"$out/source.log" 2>&1 || {
     cat "$out/source.log" >&2
     return 1
   }
