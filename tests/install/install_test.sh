@@ -11,8 +11,10 @@
 #   manual   the manual page renders without a warning (mandoc, groff, man),
 #            and lists every exit code of README's table;
 #   desktop  the desktop entry and the AppStream metadata validate, the
-#            icons are what tools/make_icon.py draws, and every file that
-#            carries the version carries CMake's.
+#            icons are what tools/make_icon.py draws, every file that
+#            carries the version carries CMake's, and the licence of the
+#            project's own files is the same in LICENSE, debian/copyright
+#            and the metadata.
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR VERSION CASE
 set -u
@@ -212,6 +214,16 @@ PY
       head -n 1 "$source_dir/debian/changelog" | grep -q "^quorvan ($version-[0-9]*)" ||
         fail "debian/changelog's last entry is not of version $version"
     fi
+    # One licence for the project's own files wherever it is named (MIT is
+    # what Debian calls Expat); the project's licence leads with it.
+    metainfo="$source_dir/dist/org.example.quorvan.metainfo.xml"
+    own=$(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$source_dir/debian/copyright")
+    [[ $own == Expat ]] || fail "debian/copyright's licence for the project's own files is '$own'"
+    grep -q '<metadata_license>MIT</metadata_license>' "$metainfo" ||
+      fail "the metainfo's metadata_license is not the MIT of debian/copyright"
+    grep -q '<project_license>MIT[ <]' "$metainfo" || fail "the metainfo's project_license does not lead with MIT"
+    grep -qx 'Copyright (c) 2026 The quorvan developers' "$source_dir/LICENSE" ||
+      fail "LICENSE lacks the project's copyright line"
     echo "ok: the desktop entry and the metadata validate, the icons are fresh"
     ;;
 
