@@ -14,8 +14,8 @@
 #                                         checked with lintian and tested by
 #                                         autopkgtest installed in a throw-away
 #                                         root; the arm64 one cross-built,
-#                                         checked with lintian, its program run
-#                                         under qemu
+#                                         checked with lintian, its program
+#                                         tested under qemu
 #   bash tools/ci_checks.sh aarch64       the numeric tests and the runs of the
 #                                         program, cross-built for aarch64 and
 #                                         run under qemu (build-arm); then the
@@ -245,8 +245,8 @@ package() {
 
 # The arm64 package, cross-built from the same copy (Debian's cross profile,
 # the build dependencies from the arm64 architecture), checked with lintian,
-# and its program run under qemu through the same dialog test as the
-# installed one's.  No test suite runs in the cross build: the aarch64 mode
+# and its program run under qemu through the same dialog and window tests
+# as the installed one's.  No test suite runs in the cross build: the aarch64 mode
 # runs that.
 package_arm64() {
   local out=$1 version=$2
@@ -265,10 +265,13 @@ package_arm64() {
   # Run as the installed program would be by binfmt_misc, which is not set up here.
   local emulator
   emulator=$(command -v qemu-aarch64-static) || { echo "no qemu-aarch64-static" >&2; return 1; }
-  printf '#!/bin/sh\nexec %q %q "$@"\n' "$emulator" "$out/root-arm64/usr/bin/quorvan" >"$out/quorvan-arm64"
-  chmod +x "$out/quorvan-arm64"
-  (cd "$out/src" && QUORVAN_TEST_PROGRAM="$out/quorvan-arm64" bash debian/tests/dialog)
-  echo "the arm64 package builds, passes lintian, and its program passes the dialog test under qemu"
+  local wrapper="$out/bin-arm64/quorvan"
+  mkdir -p "$out/bin-arm64"
+  printf '#!/bin/sh\nexec %q %q "$@"\n' "$emulator" "$out/root-arm64/usr/bin/quorvan" >"$wrapper"
+  chmod +x "$wrapper"
+  (cd "$out/src" && QUORVAN_TEST_PROGRAM="$wrapper" bash debian/tests/dialog &&
+    PATH="$out/bin-arm64:$PATH" bash debian/tests/window)
+  echo "the arm64 package builds, passes lintian, and its program passes the dialog and window tests under qemu"
 }
 
 aarch64() {
