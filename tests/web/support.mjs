@@ -1,8 +1,8 @@
-// The page under test: build-web served over HTTP on 127.0.0.1, Debian's
+// The page under test: build-web/site served over HTTP on 127.0.0.1, Debian's
 // chromium in headless mode driven by playwright-core, and the native
 // program's off-screen run of the same answers as the reference.
 //
-//   QUORVAN_WEB     the page's folder      (default: build-web of the checkout)
+//   QUORVAN_WEB     the page's folder      (default: build-web/site of the checkout)
 //   QUORVAN_NATIVE  the native program      (default: build/quorvan)
 //   QUORVAN_CHROMIUM  the browser           (default: chromium on PATH)
 import {spawnSync} from 'node:child_process';
@@ -16,13 +16,13 @@ import {chromium} from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
-export const webDir = path.resolve(process.env.QUORVAN_WEB || path.join(root, 'build-web'));
+export const webDir = path.resolve(process.env.QUORVAN_WEB || path.join(root, 'build-web/site'));
 export const native = path.resolve(process.env.QUORVAN_NATIVE || path.join(root, 'build/quorvan'));
 const picture = path.join(root, 'tools/window_picture.py');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 // A plain static file server, as any would be.
@@ -55,14 +55,16 @@ function findChromium() {
 }
 
 // A fresh profile each time; the sandbox needs a user that is not root.
-export async function launch() {
+// device: the context's viewport and the like (a phone: isMobile, hasTouch,
+// deviceScaleFactor).
+export async function launch(device = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvan-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(), headless: true, args, acceptDownloads: true,
-    viewport: {width: 1280, height: 720},
+    viewport: {width: 1280, height: 720}, ...device,
   });
   return {
     context,
