@@ -40,7 +40,12 @@ export async function serve(dir) {
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  // Closed, the server takes no connection, kept-alive ones neither.
+  const close = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return {url: `http://127.0.0.1:${server.address().port}/`, close};
 }
 
 function findChromium() {
@@ -87,17 +92,17 @@ export async function openPage(context, url) {
 }
 
 // The native program, off screen, with these answers typed into a pipe (code
-// page 866 for the program, UTF-8 for the pipe): its screenshot, log and
-// exit code.
+// page 866 for the program, UTF-8 for the pipe): its screenshot, log, exit
+// code and the lines of its output (the dialog as a terminal shows it).
 export function nativeRun(answers) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvan-native-'));
   const shot = path.join(dir, 'screen.png');
   const run = spawnSync(native, [], {
     cwd: dir, input: answers,
-    env: {...process.env, QUORVAN_DISPLAY: 'terminal', QUORVAN_SCREENSHOT: shot},
+    env: {...process.env, LC_ALL: 'C.UTF-8', QUORVAN_DISPLAY: 'terminal', QUORVAN_SCREENSHOT: shot},
   });
   const result = {
-    code: run.status, dir, shot,
+    code: run.status, dir, shot, lines: run.stdout.toString('utf8').split('\r\n').slice(0, -1),
     png: fs.readFileSync(shot), log: fs.readFileSync(path.join(dir, 'quorvan.log')),
   };
   return result;
@@ -131,6 +136,22 @@ export async function frameDrawn(page) {
   await page.evaluate(() => new Promise((resolve) => {
     requestAnimationFrame(() => requestAnimationFrame(resolve));
   }));
+}
+
+// The program has taken every key typed and waits for the next, and what it
+// drew before is on the canvas.
+export async function keysTaken(page) {
+  await page.waitForFunction(() => window.quorvan.page.keys.idle());
+  await frameDrawn(page);
+}
+
+// The exit prompt blinks: at least one blink has been drawn since the page
+// offered the log (which it does as the prompt's wait begins), and shown.
+export async function blinking(page) {
+  await page.waitForSelector('#log:not([hidden])');
+  const pauses = await page.evaluate(() => window.quorvan.page.keys.pausesDone);
+  await page.waitForFunction((n) => window.quorvan.page.keys.pausesDone > n, pauses);
+  await frameDrawn(page);
 }
 
 export async function download(page, action) {
