@@ -15,6 +15,8 @@ const again = element('again');
 const stop = element('stop');
 const cp866 = new TextDecoder('ibm866');
 const transcript = new Transcript(element('transcript'));
+// Where a finger is the pointer, the keyboard comes with a tap.
+const tapHint = matchMedia('(pointer: coarse)').matches ? ' Tap the screen for the keyboard.' : '';
 
 const page = {
   canvas,
@@ -38,6 +40,7 @@ const page = {
   keyPrompt(bytes) {
     transcript.line(cp866.decode(bytes));
     page.files.logWritten();
+    status.textContent = `The search is done: press any key to end the run.${tapHint}`;
   },
   nextKey() {
     if (page.keys.waiting() === 0) transcript.waiting();
@@ -93,7 +96,7 @@ async function run() {
   page.files.forget();
   text.textContent = '';
   transcript.clear();
-  status.textContent = 'Running: type your answers, Enter ends each.';
+  status.textContent = `Running: type your answers, Enter ends each.${tapHint}`;
   input.focus();
   const code = await module.ccall('quorvan_run', 'number', [], [], {async: true});
   page.files.logWritten();

@@ -98,32 +98,45 @@ describe('every screen', () => {
 });
 
 describe('touch', () => {
-  test('a tap brings the keys; a phone keyboard\'s text, Backspace and Enter answer', async () => {
-    const browser = await launch({viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
+  let browser;
+  before(async () => {
+    browser = await launch({viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
       isMobile: true, hasTouch: true});
-    try {
-      const {page, errors} = await openPage(browser.context, server.url);
-      await page.evaluate(() => document.activeElement.blur());
-      await page.tap('#screen');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
-      const reference = nativeRun('0.002\n-1 10\n');
-      // A phone keyboard sends text without key presses, a Backspace as a
-      // deletion in the field, Enter as a key or as a line break.
-      await page.keyboard.insertText('0.0x');
-      await page.evaluate(() => document.execCommand('delete'));
-      await page.keyboard.insertText('02');
-      await page.keyboard.press('Enter');
-      await page.keyboard.insertText('-1 10');
-      await page.evaluate(() => document.execCommand('insertLineBreak'));
-      await sameAsNative(page, reference, 'touch');
-      // The exit prompt's key, from the same keyboard.
-      await page.tap('#screen');
-      await page.keyboard.insertText('q');
-      assert.equal(await runEnded(page), 0);
-      assert.deepEqual(errors, []);
-    } finally {
-      await browser.close();
-    }
+  });
+  after(async () => browser?.close());
+
+  test('a tap brings the keys; a phone keyboard\'s text, Backspace and Enter answer', async () => {
+    const {page, errors} = await openPage(browser.context, server.url);
+    await page.evaluate(() => document.activeElement.blur());
+    await page.tap('#screen');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+    assert.match(await page.textContent('#status'), /Tap the screen for the keyboard/);
+    const reference = nativeRun('0.002\n-1 10\n');
+    // A phone keyboard sends text without key presses, a Backspace as a
+    // deletion in the field, Enter as a key or as a line break.
+    await page.keyboard.insertText('0.0x');
+    await page.evaluate(() => document.execCommand('delete'));
+    await page.keyboard.insertText('02');
+    await page.keyboard.press('Enter');
+    await page.keyboard.insertText('-1 10');
+    await page.evaluate(() => document.execCommand('insertLineBreak'));
+    await sameAsNative(page, reference, 'touch');
+    // The exit prompt's key, from the same keyboard.
+    await page.tap('#screen');
+    await page.keyboard.insertText('q');
+    assert.equal(await runEnded(page), 0);
+    assert.deepEqual(errors, []);
+  });
+
+  test('Stop, where there is no Ctrl-C: the run ends as a break ends it', async () => {
+    const {page, errors} = await openPage(browser.context, server.url);
+    await page.keyboard.insertText('0.0');
+    await keysTaken(page);
+    await page.tap('#stop');
+    assert.equal(await runEnded(page), 255);
+    assert.match(await page.textContent('#status'), /Ctrl-C \(exit code 255\)/);
+    assert.equal(await page.isDisabled('#stop'), true);
+    assert.deepEqual(errors, []);
   });
 });
 
