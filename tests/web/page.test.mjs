@@ -193,7 +193,10 @@ describe('idle', () => {
 
   test('waiting at a prompt and at the blinking exit prompt', async (t) => {
     const {page, errors} = await openPage(browser.context, server.url);
-    // The load's own work (the code's compilation among it) settles first.
+    // The program waits for the first answer and what it drew is shown.
+    await keysTaken(page);
+    // The load's own work (the code's compilation among it) settles first,
+    // for the CPU figure only; what is asserted does not depend on it.
     await page.waitForTimeout(2000);
     const answer = await idle(page, browser.profile);
     t.diagnostic(`at the first prompt: renderer CPU ${answer.cpuPercent.toFixed(2)} %, ` +
@@ -204,11 +207,11 @@ describe('idle', () => {
     await typeLine(page, '0.002');
     await typeLine(page, '1 10');
     await page.waitForSelector('#log:not([hidden])');
-    const blinking = await idle(page, browser.profile);
-    t.diagnostic(`at the exit prompt: renderer CPU ${blinking.cpuPercent.toFixed(2)} %, ` +
-        `main thread busy ${blinking.mainThreadPercent.toFixed(2)} %, ${blinking.frames} frames`);
+    const blinks = await idle(page, browser.profile);
+    t.diagnostic(`at the exit prompt: renderer CPU ${blinks.cpuPercent.toFixed(2)} %, ` +
+        `main thread busy ${blinks.mainThreadPercent.toFixed(2)} %, ${blinks.frames} frames`);
     // The prompt blinks: a frame at each blink, about 25 in 5 s, and no more.
-    assert.ok(blinking.frames > 0 && blinking.frames <= IDLE_MS / BLINK_MS + 2, `${blinking.frames} frames`);
+    assert.ok(blinks.frames > 0 && blinks.frames <= IDLE_MS / BLINK_MS + 2, `${blinks.frames} frames`);
     assert.deepEqual(errors, []);
   });
 });
