@@ -1,15 +1,15 @@
 // The dialog as text, for screen readers: the console's lines (titles,
 // questions with their typed answers, the result, the report) in a live
 // region, in the order the console shows them, then the exit prompt and the
-// run's end in words.  The console is a teletype of 80 columns: CR goes to
-// the line's start, Backspace one column back, LF ends the line.
+// run's end in words.  The console's text is read as a teletype's: CR goes
+// to the line's start, Backspace one column back, LF ends the line.  A line
+// longer than the screen's 80 columns stays one line, as the answer it holds
+// is one.
 //
 // A line is added when it ends.  A line still open when the program waits
 // for a key (a question) is added then, once, and completed at its end, so
 // a reader hears the question before the answer is typed and the whole line
 // after Enter, not every keystroke (the reader echoes those itself).
-const COLUMNS = 80;
-
 export class Transcript {
   constructor(region) {
     this.region = region;
@@ -37,10 +37,6 @@ export class Transcript {
       } else if (c >= ' ') {
         this.cells[this.column] = c;
         this.column += 1;
-        if (this.column === COLUMNS) {
-          this.column = 0;
-          this.endLine();
-        }
       }
     }
   }

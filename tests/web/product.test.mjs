@@ -227,6 +227,21 @@ describe('the transcript for screen readers', () => {
         assert.deepEqual(errors, []);
       });
 
+  test('an answer longer than the screen is wide, mended: one line, as the native dialog has it',
+      async () => {
+        const {page, errors} = await openPage(browser.context, server.url);
+        const eps = `0.002${'0'.repeat(70)}`;
+        const reference = nativeRun(`${eps}\n1 10\n`);
+        await page.keyboard.type(`${eps}123`);
+        for (let i = 0; i < 3; ++i) await page.keyboard.press('Backspace');
+        await page.keyboard.press('Enter');
+        await page.keyboard.type('1 10');
+        await page.keyboard.press('Enter');
+        await blinking(page);
+        assert.deepEqual(await transcript(page), [...dialogLines(reference), EXIT_PROMPT]);
+        assert.deepEqual(errors, []);
+      });
+
   test('a stop: the native dialog with its report line, then the stop in words', async () => {
     const {page, errors} = await openPage(browser.context, server.url);
     const reference = nativeRun('0.002\n1 ten\n');
