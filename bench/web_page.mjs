@@ -12,8 +12,8 @@ import zlib from 'node:zlib';
 import {launch, serve, webDir} from '../tests/web/support.mjs';
 
 const loads = Number(process.argv[2] || 15);
-const files = ['index.html', 'page.css', 'page.js', 'canvas.js', 'keys.js', 'run_files.js', 'png.js',
-  'pako_deflate.min.js', 'quorvan.js', 'quorvan.wasm'];
+// Every file of the site (the service worker keeps them all).
+const files = fs.readdirSync(webDir).sort();
 
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
 const median = (xs) => {

@@ -5,8 +5,12 @@
 #                                         AddressSanitizer and UBSan (build-asan)
 #   bash tools/ci_checks.sh fuzz SECONDS  each libFuzzer target for SECONDS on a
 #                                         copy of its seed corpus (build-fuzz)
-#   bash tools/ci_checks.sh web           the page (build-web) in headless
-#                                         chromium against the native program
+#   bash tools/ci_checks.sh build-web     the page alone, in build-web/site
+#   bash tools/ci_checks.sh web-repro     the page built from two copies at two
+#                                         paths (build-web-repro): the same bytes
+#   bash tools/ci_checks.sh web           the page (build-web/site), web-repro,
+#                                         then the page in headless chromium
+#                                         against the native program
 #                                         (build/quorvan, built first)
 #   bash tools/ci_checks.sh package       the Debian packages, built from a copy
 #                                         of the sources (build-package): the
@@ -37,7 +41,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 usage() {
-  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64 | web" >&2
+  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64 | build-web | web-repro | web" >&2
   exit 2
 }
 
@@ -97,10 +101,42 @@ fuzz() {
 }
 
 # emscripten's optimizer takes its JavaScript modules from Debian's nodejs tree.
+# build_web [SOURCES BUILD]: the page of SOURCES (the checkout) built in BUILD
+# (build-web); its site alone is in BUILD/site.
 build_web() {
+  local sources=${1:-$root} build=${2:-$root/build-web}
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-  emcmake cmake -S "$root" -B "$root/build-web" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build-web" -j"$jobs"
+  emcmake cmake -S "$sources" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j"$jobs"
+  [[ -f $build/site/quorvan.wasm ]] || { echo "no page in $build/site" >&2; return 1; }
+  echo "The page is in $(realpath --relative-to=. "$build/site")"
+}
+
+# The page's files do not depend on where the sources are or when they are
+# built: two copies at different paths, built one after the other, give the
+# same site, byte for byte.
+web_reproducible() {
+  local out="$root/build-web-repro"
+  rm -rf "$out"
+  local copy
+  for copy in one "second/copy"; do
+    mkdir -p "$out/$copy/src"
+    tar -C "$root" --exclude=./.git --exclude='./build*' --exclude=./tests/web/node_modules -cf - . |
+      tar -C "$out/$copy/src" -xf -
+    build_web "$out/$copy/src" "$out/$copy/build" >"$out/${copy//\//-}.log" 2>&1 || {
+      tail -n 20 "$out/${copy//\//-}.log" >&2
+      return 1
+    }
+  done
+  if ! diff -r "$out/one/build/site" "$out/second/copy/build/site" >&2; then
+    echo "two builds of the page from two copies differ" >&2
+    return 1
+  fi
+  if grep -rlF -e "$out" "$out/one/build/site" >&2; then
+    echo "the page holds the path of its build" >&2
+    return 1
+  fi
+  echo "the page: the same bytes from two copies at two paths ($(ls "$out/one/build/site" | wc -l) files)"
 }
 
 web() {
@@ -109,6 +145,7 @@ web() {
     cmake --build "$root/build" -j"$jobs" --target quorvan
   }
   build_web
+  web_reproducible
   # playwright-core drives Debian's chromium; it must not fetch a browser.
   (cd "$root/tests/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
   (cd "$root/tests/web" && node --test)
@@ -318,6 +355,7 @@ case "${1:-}" in
   sanitize) sanitize ;;
   web) web ;;
   build-web) build_web ;;
+  web-repro) web_reproducible ;;
   package) package ;;
   aarch64) aarch64 ;;
   fuzz) (($# == 2)) || usage; fuzz "$2" ;;

@@ -8,8 +8,8 @@
 #                               suite again under the sanitizers, then the
 #                               fuzz targets, then the aarch64 build under qemu
 #   bash tools/setup.sh bench   runs the benchmarks
-#   bash tools/setup.sh web     builds the page (build-web: index.html, the .js
-#                               and the .wasm), for any static file server
+#   bash tools/setup.sh web     builds the page (build-web/site: index.html,
+#                               the .js, the .wasm), for any static file server
 set -euo pipefail
 
 mode=${1:-run}
@@ -105,7 +105,7 @@ case "$mode" in
     ;;
   web)
     bash tools/ci_checks.sh build-web
-    echo "The page is in build-web; serve it with: python3 -m http.server -d build-web"
+    echo "Serve it with: python3 -m http.server --bind 127.0.0.1 -d build-web/site"
     ;;
   bench)
     cmake -S . -B build -DBUILD_TESTING=OFF -DQUORVAN_BENCHMARKS=ON -DCMAKE_BUILD_TYPE=Release >/dev/null

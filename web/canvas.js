@@ -1,6 +1,7 @@
 // The screen in the canvas: palette indices become RGBA as they are
 // presented, and only the changed rectangle is drawn, on the next animation
-// frame.  The canvas is 640 x 480 and shown at a whole scale (crisp pixels).
+// frame.  The canvas is 640 x 480, shown at a whole scale where there is the
+// room (crisp pixels) and filling the room where there is less.
 export const WIDTH = 640;
 export const HEIGHT = 480;
 
@@ -15,6 +16,7 @@ export class ScreenCanvas {
     this.firstFrameAt = null;
     this.draws = 0;  // frames drawn, for whoever watches the page
     this.onFirstFrame = () => {};
+    this.scale = 1;
     window.addEventListener('resize', () => this.fit());
   }
 
@@ -26,14 +28,20 @@ export class ScreenCanvas {
     this.fit();
   }
 
-  // The largest whole number of device pixels a screen pixel can take in the
-  // room left to the canvas; at least one.
+  // The size that fits the room of the canvas's cell (its width, and the
+  // window's height below its top): the largest whole number of device
+  // pixels a screen pixel can take, as long as that is at least a CSS pixel;
+  // in less room (a phone) the screen fills it, still in sharp pixels.
   fit() {
     const ratio = window.devicePixelRatio || 1;
-    const top = this.element.getBoundingClientRect().top + window.scrollY;
-    const roomX = document.documentElement.clientWidth - 16;
-    const roomY = window.innerHeight - top - 140;  // the controls below stay in view
-    const scale = Math.max(1, Math.floor(Math.min(roomX * ratio / WIDTH, roomY * ratio / HEIGHT)));
+    const cell = this.element.parentElement;
+    const top = cell.getBoundingClientRect().top + window.scrollY;
+    const roomX = cell.clientWidth;
+    const roomY = Math.max(window.innerHeight - top - 8, HEIGHT / 4);
+    const room = Math.min(roomX / WIDTH, roomY / HEIGHT) * ratio;
+    const whole = Math.floor(room);
+    const scale = whole >= ratio ? whole : Math.floor(room * WIDTH) / WIDTH;
+    this.scale = scale / ratio;  // CSS pixels a screen pixel
     this.element.style.width = `${WIDTH * scale / ratio}px`;
     this.element.style.height = `${HEIGHT * scale / ratio}px`;
   }

@@ -11,7 +11,8 @@
 class CanvasDisplay final : public Display {
  public:
   // Text outside graphics mode and the report line go to the page's text
-  // area below the canvas (the page has no terminal).
+  // area below the canvas (the page has no terminal); all console text goes
+  // to the page's transcript for screen readers too.
   int WriteText(std::string_view cp866, bool inGraphics) override;
   void WriteReport(std::string_view cp866) override;
 
@@ -28,7 +29,8 @@ class CanvasDisplay final : public Display {
   KeyEvent ReadKey() override;
   void Delay(unsigned milliseconds) override;
   TimeOfDay Now() override;
-  // The exit prompt comes after the run log is closed: the page offers it.
+  // The exit prompt comes after the run log is closed: the page offers the
+  // log, and the transcript says the prompt.
   void ShowKeyPrompt(std::string_view cp866) override;
   // The report stays in the canvas after the run; nothing to hold.
   void HoldAfterStop() override {}

@@ -7,8 +7,8 @@ import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  canvasPpm, comparePicture, download, frameDrawn, launch, nativeRun, openPage, rendererCpuSeconds,
-  scratch, serve, webDir,
+  blinking, canvasPpm, comparePicture, download, frameDrawn, keysTaken, launch, nativeRun, openPage,
+  rendererCpuSeconds, scratch, serve, webDir,
 } from './support.mjs';
 
 const BLINK_MS = 200;
@@ -78,9 +78,7 @@ describe('typical answers typed as keys', () => {
       }
 
       // The log is offered once it is written, when the exit prompt blinks.
-      await page.waitForSelector('#log:not([hidden])');
-      await page.waitForTimeout(2 * BLINK_MS + 50);
-      await frameDrawn(page);
+      await blinking(page);
       const shown = await canvasPpm(page, path.join(work, `typical-${i}.ppm`));
       assert.equal(comparePicture(reference.shot, shown, ['--blinking']), '');
       const log = await download(page, () => page.click('#log'));
@@ -125,8 +123,7 @@ describe('stops', () => {
     // Text as an input method gives it, and as a Russian layout's key presses.
     await page.keyboard.type('жёл');
     await russianKeys(page, [['т', 'KeyN'], ['ы', 'KeyS'], ['й', 'KeyQ']]);
-    await page.waitForTimeout(100);
-    await frameDrawn(page);
+    await keysTaken(page);
     const editing = await canvasPpm(page, path.join(work, 'cyrillic-editing.ppm'));
     // The answer's row (the fifth of the console), before Enter.
     assert.equal(comparePicture(reference.shot, editing, ['--region', '0,64,639,79']), '');
@@ -145,6 +142,30 @@ describe('stops', () => {
     assert.equal(await runEnded(page), 255);
     assert.match(await page.textContent('#status'), /Ctrl-C \(exit code 255\)/);
     assert.doesNotMatch(await page.textContent('#text'), /Runtime error/);
+    assert.deepEqual(errors, []);
+  });
+
+  test('Ctrl-C at the blinking exit prompt ends the run without waiting out the blink', async () => {
+    const {page, errors} = await openPage(browser.context, server.url);
+    await typeLine(page, '0.002');
+    await typeLine(page, '1 10');
+    await blinking(page);
+    // The pauses' counts as the key comes (a blink may end meanwhile).
+    const pauses = () => {
+      const {pausesDone, pausesCut} = window.quorvan.page.keys;
+      return {pausesDone, pausesCut};
+    };
+    await page.evaluate(`document.addEventListener('keydown', () => {
+      window.pausesAtBreak = (${pauses})();
+    }, {capture: true, once: true})`);
+    await page.keyboard.press('Control+c');
+    assert.equal(await runEnded(page), 255);
+    const before = await page.evaluate(() => window.pausesAtBreak);
+    const after = await page.evaluate(pauses);
+    // The blink under way when the break came was cut short, and none followed.
+    assert.equal(after.pausesDone, before.pausesDone);
+    assert.equal(after.pausesCut, before.pausesCut + 1);
+    assert.match(await page.textContent('#status'), /Ctrl-C \(exit code 255\)/);
     assert.deepEqual(errors, []);
   });
 });
@@ -172,7 +193,10 @@ describe('idle', () => {
 
   test('waiting at a prompt and at the blinking exit prompt', async (t) => {
     const {page, errors} = await openPage(browser.context, server.url);
-    // The load's own work (the code's compilation among it) settles first.
+    // The program waits for the first answer and what it drew is shown.
+    await keysTaken(page);
+    // The load's own work (the code's compilation among it) settles first,
+    // for the CPU figure only; what is asserted does not depend on it.
     await page.waitForTimeout(2000);
     const answer = await idle(page, browser.profile);
     t.diagnostic(`at the first prompt: renderer CPU ${answer.cpuPercent.toFixed(2)} %, ` +
@@ -183,11 +207,11 @@ describe('idle', () => {
     await typeLine(page, '0.002');
     await typeLine(page, '1 10');
     await page.waitForSelector('#log:not([hidden])');
-    const blinking = await idle(page, browser.profile);
-    t.diagnostic(`at the exit prompt: renderer CPU ${blinking.cpuPercent.toFixed(2)} %, ` +
-        `main thread busy ${blinking.mainThreadPercent.toFixed(2)} %, ${blinking.frames} frames`);
+    const blinks = await idle(page, browser.profile);
+    t.diagnostic(`at the exit prompt: renderer CPU ${blinks.cpuPercent.toFixed(2)} %, ` +
+        `main thread busy ${blinks.mainThreadPercent.toFixed(2)} %, ${blinks.frames} frames`);
     // The prompt blinks: a frame at each blink, about 25 in 5 s, and no more.
-    assert.ok(blinking.frames > 0 && blinking.frames <= IDLE_MS / BLINK_MS + 2, `${blinking.frames} frames`);
+    assert.ok(blinks.frames > 0 && blinks.frames <= IDLE_MS / BLINK_MS + 2, `${blinks.frames} frames`);
     assert.deepEqual(errors, []);
   });
 });

@@ -1,8 +1,8 @@
-// The page under test: build-web served over HTTP on 127.0.0.1, Debian's
+// The page under test: build-web/site served over HTTP on 127.0.0.1, Debian's
 // chromium in headless mode driven by playwright-core, and the native
 // program's off-screen run of the same answers as the reference.
 //
-//   QUORVAN_WEB     the page's folder      (default: build-web of the checkout)
+//   QUORVAN_WEB     the page's folder      (default: build-web/site of the checkout)
 //   QUORVAN_NATIVE  the native program      (default: build/quorvan)
 //   QUORVAN_CHROMIUM  the browser           (default: chromium on PATH)
 import {spawnSync} from 'node:child_process';
@@ -16,13 +16,13 @@ import {chromium} from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
-export const webDir = path.resolve(process.env.QUORVAN_WEB || path.join(root, 'build-web'));
+export const webDir = path.resolve(process.env.QUORVAN_WEB || path.join(root, 'build-web/site'));
 export const native = path.resolve(process.env.QUORVAN_NATIVE || path.join(root, 'build/quorvan'));
 const picture = path.join(root, 'tools/window_picture.py');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 // A plain static file server, as any would be.
@@ -40,7 +40,12 @@ export async function serve(dir) {
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  // Closed, the server takes no connection, kept-alive ones neither.
+  const close = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return {url: `http://127.0.0.1:${server.address().port}/`, close};
 }
 
 function findChromium() {
@@ -55,14 +60,16 @@ function findChromium() {
 }
 
 // A fresh profile each time; the sandbox needs a user that is not root.
-export async function launch() {
+// device: the context's viewport and the like (a phone: isMobile, hasTouch,
+// deviceScaleFactor).
+export async function launch(device = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvan-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(), headless: true, args, acceptDownloads: true,
-    viewport: {width: 1280, height: 720},
+    viewport: {width: 1280, height: 720}, ...device,
   });
   return {
     context,
@@ -85,17 +92,17 @@ export async function openPage(context, url) {
 }
 
 // The native program, off screen, with these answers typed into a pipe (code
-// page 866 for the program, UTF-8 for the pipe): its screenshot, log and
-// exit code.
+// page 866 for the program, UTF-8 for the pipe): its screenshot, log, exit
+// code and the lines of its output (the dialog as a terminal shows it).
 export function nativeRun(answers) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvan-native-'));
   const shot = path.join(dir, 'screen.png');
   const run = spawnSync(native, [], {
     cwd: dir, input: answers,
-    env: {...process.env, QUORVAN_DISPLAY: 'terminal', QUORVAN_SCREENSHOT: shot},
+    env: {...process.env, LC_ALL: 'C.UTF-8', QUORVAN_DISPLAY: 'terminal', QUORVAN_SCREENSHOT: shot},
   });
   const result = {
-    code: run.status, dir, shot,
+    code: run.status, dir, shot, lines: run.stdout.toString('utf8').split('\r\n').slice(0, -1),
     png: fs.readFileSync(shot), log: fs.readFileSync(path.join(dir, 'quorvan.log')),
   };
   return result;
@@ -129,6 +136,22 @@ export async function frameDrawn(page) {
   await page.evaluate(() => new Promise((resolve) => {
     requestAnimationFrame(() => requestAnimationFrame(resolve));
   }));
+}
+
+// The program has taken every key typed and waits for the next, and what it
+// drew before is on the canvas.
+export async function keysTaken(page) {
+  await page.waitForFunction(() => window.quorvan.page.keys.idle());
+  await frameDrawn(page);
+}
+
+// The exit prompt blinks: at least one blink has been drawn since the page
+// offered the log (which it does as the prompt's wait begins), and shown.
+export async function blinking(page) {
+  await page.waitForSelector('#log:not([hidden])');
+  const pauses = await page.evaluate(() => window.quorvan.page.keys.pausesDone);
+  await page.waitForFunction((n) => window.quorvan.page.keys.pausesDone > n, pauses);
+  await frameDrawn(page);
 }
 
 export async function download(page, action) {
