@@ -10,6 +10,10 @@
 #              key the exit code is 106;
 #   closed     the window closed at the first prompt as a window manager
 #              does: exit code 255 and no report;
+#   destroyed  the window destroyed by another client (xdotool windowclose,
+#              no window manager) at the first prompt and at the blinking
+#              exit prompt: as closed, with the program's own line on
+#              standard error and none of Xlib's;
 #   gone_window  GONE_WINDOW_CHECK on the X server: the X errors that the
 #              window display must survive;
 #   piped      answers piped in on a desktop, no display named: the terminal
@@ -29,7 +33,7 @@
 set -u
 
 usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE"
-usage+=" typical|malformed|closed|gone_window|piped|min_size|screenshot_keys"
+usage+=" typical|malformed|closed|destroyed|gone_window|piped|min_size|screenshot_keys"
 usage+="|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
 program=${1:?$usage}
 wm_close=${2:?$usage}
@@ -197,6 +201,29 @@ case "$case" in
     [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
     [[ ! -s $dir/stdout ]] || fail "closing the window wrote '$(cat "$dir/stdout")'"
     echo "ok: closing the window is Ctrl-Break"
+    ;;
+
+  destroyed)
+    reference "$dir" $'0.002\n1 10\n'
+    for moment in first_prompt exit_prompt; do
+      run_dir="$dir/$moment"
+      start "$run_dir"
+      wait_shown 10 "the first prompt" "$run_dir/grab.ppm" \
+        same "$dir/ref.png" "$run_dir/grab.ppm" --region $first_prompt
+      if [[ $moment == exit_prompt ]]; then
+        type_line "0.002"
+        type_line "1 10"
+        wait_shown 10 "the blinking exit prompt" "$run_dir/grab.ppm" prompt "$dir/ref.png" "$run_dir/grab.ppm"
+      fi
+      timeout 10 xdotool windowclose "$window" || fail "$moment: xdotool could not destroy the window"
+      finish 10
+      err=$(cat "$run_dir/stderr")
+      [[ $code -eq 255 ]] || fail "$moment: the destroyed window ended the run with exit code $code: $err"
+      [[ ! -s $run_dir/stdout ]] || fail "$moment: the destroyed window wrote '$(cat "$run_dir/stdout")'"
+      [[ $err == "quorvan: the window was destroyed by another program; the run ends as if it were closed" ]] ||
+        fail "$moment: standard error is not the program's one line: $err"
+    done
+    echo "ok: a window destroyed from outside ends the run as a closed window does"
     ;;
 
   gone_window)
