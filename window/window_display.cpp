@@ -132,7 +132,9 @@ class WindowDisplay final : public Display {
   SDL_Window* window_ = nullptr;
   bool closeRequested_ = false;
   bool lost_ = false;
-  bool gone_ = false;  // the window destroyed from outside
+  bool gone_ = false;           // the window destroyed from outside
+  bool ownFullscreen_ = false;  // full screen sized by the display itself
+  SDL_Rect windowed_{};         // where the window was before that
   KeyQueue keys_;
   std::uint64_t titleNoteUntil_ = 0;  // the title tells of a picture until then; 0: it does not
 
@@ -191,6 +193,7 @@ void WindowDisplay::CloseGraphics() {
   }
   window_ = nullptr;
   gone_ = false;
+  ownFullscreen_ = false;
   surface_ = nullptr;
   pending_ = PixelRect();
   keys_.Clear();  // keys of the window stay with it
@@ -313,9 +316,27 @@ void WindowDisplay::HandleKeyDown(const SDL_Keysym& keysym) {
 }
 
 void WindowDisplay::ToggleFullscreen() {
-  if (window_ == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (window_ == nullptr || Gone()) return;
+  if (ownFullscreen_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    ownFullscreen_ = false;
+  } else if (!WindowManagerDoesFullscreen(window_)) {
+    // No one to do it: the window itself covers its display.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+      return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    ownFullscreen_ = true;
+  } else {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   fullRedraw_ = true;
 }
 

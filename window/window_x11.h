@@ -39,3 +39,10 @@ void SetLostServerEnding(void (*ending)());
 void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
 bool WindowDestroyed();
 void ForgetWindow();
+
+// Whether the window manager puts a window in full screen when SDL asks it
+// (an EWMH manager that names _NET_WM_STATE_FULLSCREEN; not X11 at all also
+// counts).  Without one nobody acts on SDL's request, while SDL takes the
+// window to be as large as the screen: the display then sizes the window
+// itself.
+bool WindowManagerDoesFullscreen(SDL_Window* window);

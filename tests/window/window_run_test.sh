@@ -14,6 +14,9 @@
 #              no window manager) at the first prompt and at the blinking
 #              exit prompt: as closed, with the program's own line on
 #              standard error and none of Xlib's;
+#   full_screen  Alt+Enter on a 1920 x 1080 screen with no window manager:
+#              the whole screen shows the picture centred at scale 2; a
+#              second Alt+Enter gives back the window as it was;
 #   gone_window  GONE_WINDOW_CHECK on the X server: the X errors that the
 #              window display must survive;
 #   piped      answers piped in on a desktop, no display named: the terminal
@@ -33,7 +36,7 @@
 set -u
 
 usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE"
-usage+=" typical|malformed|closed|destroyed|gone_window|piped|min_size|screenshot_keys"
+usage+=" typical|malformed|closed|destroyed|full_screen|gone_window|piped|min_size|screenshot_keys"
 usage+="|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
 program=${1:?$usage}
 wm_close=${2:?$usage}
@@ -78,6 +81,8 @@ reference() {
 # a grab holds only what lies on the X screen.
 if [[ $case == eight_bit ]]; then
   start_xvfb 1024x768x8
+elif [[ $case == full_screen ]]; then
+  start_xvfb 1920x1080x24
 else
   start_xvfb 1920x1200x24
 fi
@@ -224,6 +229,40 @@ case "$case" in
         fail "$moment: standard error is not the program's one line: $err"
     done
     echo "ok: a window destroyed from outside ends the run as a closed window does"
+    ;;
+
+  full_screen)
+    reference "$dir" $'abc\n'
+    start "$dir"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    before=$(xdotool getwindowgeometry "$window")
+    timeout 10 xdotool key alt+Return || fail "xdotool could not press Alt+Enter"
+    # The window covers the whole X screen and shows the screen at scale 2
+    # in its middle, black around it.
+    deadline=$((${EPOCHREALTIME/./} + 10000000))
+    until xdotool getwindowgeometry "$window" | grep -q 'Geometry: 1920x1080'; do
+      ((${EPOCHREALTIME/./} < deadline)) ||
+        fail "full screen left the window at $(xdotool getwindowgeometry "$window")"
+      sleep 0.05
+    done
+    xdotool getwindowgeometry "$window" | grep -q 'Position: 0,0 ' ||
+      fail "the full screen window is not at the screen's corner: $(xdotool getwindowgeometry "$window")"
+    wait_shown 10 "the first prompt on the whole screen" "$dir/full.ppm" \
+      same "$dir/ref.png" "$dir/full.ppm" --region $first_prompt
+    timeout 10 xdotool key alt+Return || fail "xdotool could not press Alt+Enter again"
+    deadline=$((${EPOCHREALTIME/./} + 10000000))
+    until [[ $(xdotool getwindowgeometry "$window") == "$before" ]]; do
+      ((${EPOCHREALTIME/./} < deadline)) ||
+        fail "the window did not come back: $(xdotool getwindowgeometry "$window"), not $before"
+      sleep 0.05
+    done
+    wait_shown 10 "the first prompt in the window again" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    "$wm_close" "$window" || fail "wm_close could not ask the window to close"
+    finish 10
+    [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
+    echo "ok: full screen without a window manager shows the whole screen centred"
     ;;
 
   gone_window)
