@@ -17,6 +17,10 @@
 #   full_screen  Alt+Enter on a 1920 x 1080 screen with no window manager:
 #              the whole screen shows the picture centred at scale 2; a
 #              second Alt+Enter gives back the window as it was;
+#   desktop_entry  dist/quorvan.desktop launched as a desktop's menu does
+#              (gio launch, standard input /dev/null, no terminal): the
+#              window opens and takes the whole dialog; exit code 0 and the
+#              run log in the directory the launcher ran in;
 #   gone_window  GONE_WINDOW_CHECK on the X server: the X errors that the
 #              window display must survive;
 #   piped      answers piped in on a desktop, no display named: the terminal
@@ -36,7 +40,7 @@
 set -u
 
 usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE"
-usage+=" typical|malformed|closed|destroyed|full_screen|gone_window|piped|min_size|screenshot_keys"
+usage+=" typical|malformed|closed|destroyed|full_screen|desktop_entry|gone_window|piped|min_size|screenshot_keys"
 usage+="|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
 program=${1:?$usage}
 wm_close=${2:?$usage}
@@ -263,6 +267,42 @@ case "$case" in
     finish 10
     [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
     echo "ok: full screen without a window manager shows the whole screen centred"
+    ;;
+
+  desktop_entry)
+    command -v gio >/dev/null || fail "gio is missing (package libglib2.0-bin)"
+    entry=$(realpath "$(dirname "$0")/../../dist/quorvan.desktop")
+    reference "$dir" $'0.002\n1 10\n'
+    # The entry runs "quorvan" from the PATH: here a stand-in that runs the
+    # program under test and keeps its exit code (gio does not wait).
+    mkdir -p "$dir/bin" "$dir/home"
+    printf '#!/bin/sh\n"%s" "$@"\necho $? >"%s"\n' "$program" "$dir/code" >"$dir/bin/quorvan"
+    chmod +x "$dir/bin/quorvan"
+    (cd "$dir/home" && exec env -u QUORVAN_DISPLAY HOME="$dir/home" PATH="$dir/bin:$PATH" \
+      gio launch "$entry" </dev/null >"$dir/stdout" 2>"$dir/stderr")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^quorvan$' | head -n 1)
+    [[ -n $window ]] || fail "the desktop entry opened no window: $(cat "$dir/stderr" "$dir/code" 2>&1)"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    wait_for_code() {
+      local deadline=$((${EPOCHREALTIME/./} + 10000000))
+      until [[ -s $dir/code ]]; do
+        ((${EPOCHREALTIME/./} < deadline)) || return 1
+        sleep 0.05
+      done
+    }
+    running() { [[ ! -s $dir/code ]]; }
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    type_line "0.002"
+    type_line "1 10"
+    wait_shown 10 "the blinking exit prompt" "$dir/grab.ppm" prompt "$dir/ref.png" "$dir/grab.ppm"
+    timeout 10 xdotool key space || fail "xdotool could not press a key"
+    wait_for_code || fail "the program did not end within 10 s"
+    [[ $(cat "$dir/code") -eq 0 ]] ||
+      fail "the run from the desktop entry ended with exit code $(cat "$dir/code"): $(cat "$dir/stderr")"
+    cmp -s "$dir/home/quorvan.log" "$dir/ref.log" ||
+      fail "the launcher's directory holds no whole run log: $(ls "$dir/home")"
+    echo "ok: the desktop entry opens the window"
     ;;
 
   gone_window)
