@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/base/prompt_motion.h"
 #include "platform/console/keyboard.h"
 #include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
@@ -94,6 +95,11 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
   } else if (!display.empty()) {
     error = "QUORVAN_DISPLAY is \"" + std::string(display) +
             "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\" or empty";
+    return false;
+  }
+  if (PromptMotionSetting() == PromptMotion::kUnknown) {
+    error = "QUORVAN_PROMPT is \"" + std::string(Variable("QUORVAN_PROMPT")) +
+            "\"; it must be \"steady\", \"blinking\" or empty";
     return false;
   }
   const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");

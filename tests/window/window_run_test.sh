@@ -21,6 +21,9 @@
 #              (gio launch, standard input /dev/null, no terminal): the
 #              window opens and takes the whole dialog; exit code 0 and the
 #              run log in the directory the launcher ran in;
+#   steady_prompt  QUORVAN_PROMPT=steady: the exit prompt stands in one
+#              colour of its sequence and every grab of the window for a
+#              second and a half (seven blinks) is the same;
 #   gone_window  GONE_WINDOW_CHECK on the X server: the X errors that the
 #              window display must survive;
 #   piped      answers piped in on a desktop, no display named: the terminal
@@ -40,7 +43,7 @@
 set -u
 
 usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE"
-usage+=" typical|malformed|closed|destroyed|full_screen|desktop_entry|gone_window|piped|min_size|screenshot_keys"
+usage+=" typical|malformed|closed|destroyed|full_screen|desktop_entry|steady_prompt|gone_window|piped|min_size|screenshot_keys"
 usage+="|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
 program=${1:?$usage}
 wm_close=${2:?$usage}
@@ -91,10 +94,12 @@ else
   start_xvfb 1920x1200x24
 fi
 
-# Starts the program in directory $1 with the screenshot asked for there.
+# Starts the program in directory $1 with the screenshot asked for there,
+# and the settings in the array extra_env.
+extra_env=()
 start() {
   mkdir -p "$1"
-  (cd "$1" && exec env QUORVAN_DISPLAY=window QUORVAN_SCREENSHOT="$1/shot.png" "$program" \
+  (cd "$1" && exec env QUORVAN_DISPLAY=window QUORVAN_SCREENSHOT="$1/shot.png" "${extra_env[@]}" "$program" \
     </dev/null >"$1/stdout" 2>"$1/stderr") &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^quorvan$' | head -n 1)
@@ -303,6 +308,31 @@ case "$case" in
     cmp -s "$dir/home/quorvan.log" "$dir/ref.log" ||
       fail "the launcher's directory holds no whole run log: $(ls "$dir/home")"
     echo "ok: the desktop entry opens the window"
+    ;;
+
+  steady_prompt)
+    reference "$dir" $'0.002\n1 10\n '
+    extra_env=(QUORVAN_PROMPT=steady)
+    start "$dir"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    type_line "0.002"
+    type_line "1 10"
+    wait_shown 10 "the exit prompt" "$dir/first.ppm" prompt "$dir/ref.png" "$dir/first.ppm"
+    python3 "$picture" same "$dir/ref.png" "$dir/first.ppm" --blinking ||
+      fail "the window at the exit prompt does not show the reference screen"
+    grabs=0
+    deadline=$((${EPOCHREALTIME/./} + 1500000))
+    while ((${EPOCHREALTIME/./} < deadline || grabs < 5)); do
+      grab "$dir/later.ppm" || fail "cannot grab the window"
+      cmp -s "$dir/first.ppm" "$dir/later.ppm" ||
+        fail "the steady exit prompt changed after $grabs grabs"
+      grabs=$((grabs + 1))
+    done
+    timeout 10 xdotool key space || fail "xdotool could not press a key"
+    finish 10
+    [[ $code -eq 0 ]] || fail "the run ended with exit code $code: $(cat "$dir/stderr")"
+    echo "ok: the steady exit prompt keeps one colour"
     ;;
 
   gone_window)
