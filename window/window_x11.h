@@ -28,8 +28,8 @@ void WatchServerOf(SDL_Window* window);
 bool ServerLost();
 void SetLostServerEnding(void (*ending)());
 
-// The window destroyed by another client (xdotool windowclose, xkill -id
-// with no window manager): SDL knows nothing of it and its next requests on
+// The window destroyed by another client (xdotool windowclose, say, with
+// no window manager): SDL knows nothing of it and its next requests on
 // the window fail with BadWindow or BadDrawable, which Xlib's default answer
 // makes fatal.  WatchServerOf also watches the window: errors on it are
 // dropped from then on, and its destruction (the error, or its DestroyNotify

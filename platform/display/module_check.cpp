@@ -131,7 +131,7 @@ bool Check(int fd, const std::string& path, std::uint64_t fileSize, std::string&
   std::vector<Segment> segments(header.e_phnum);
   if (!ReadAt(fd, segments.data(), segments.size() * sizeof(Segment),
               static_cast<off_t>(header.e_phoff))) {
-    why = path + " could not be read: " + ErrnoWords(errno == 0 ? EIO : errno);
+    why = path + " cannot be read: " + ErrnoWords(errno == 0 ? EIO : errno);
     return false;
   }
   // Every segment's bytes, loadable or not: the loader reads some of the
@@ -158,13 +158,13 @@ bool Check(int fd, const std::string& path, std::uint64_t fileSize, std::string&
 bool ModuleFileLoadable(const std::string& path, std::string& why) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    why = "cannot open " + path + ": " + ErrnoWords(errno);
+    why = path + " cannot be opened: " + ErrnoWords(errno);
     return false;
   }
   struct stat status;
   bool loadable = false;
   if (fstat(fd, &status) != 0) {
-    why = "cannot read " + path + ": " + ErrnoWords(errno);
+    why = path + " cannot be read: " + ErrnoWords(errno);
   } else if (!S_ISREG(status.st_mode)) {
     why = path + " is not a regular file";
   } else {

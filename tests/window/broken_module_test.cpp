@@ -99,7 +99,7 @@ TEST(ModuleCheck, TakesTheBuiltModuleAndOneCutOnlyAfterItsSegments) {
 
   EXPECT_FALSE(ModuleFileLoadable((scratch.Path() / "none.so").string(), why));
   EXPECT_EQ(why,
-            "cannot open " + (scratch.Path() / "none.so").string() + ": no such file or directory");
+            (scratch.Path() / "none.so").string() + " cannot be opened: no such file or directory");
 }
 
 // The program with a damaged module beside it, in a directory of its own.
