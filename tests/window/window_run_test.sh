@@ -43,8 +43,8 @@
 set -u
 
 usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE"
-usage+=" typical|malformed|closed|destroyed|full_screen|desktop_entry|steady_prompt|gone_window|piped|min_size|screenshot_keys"
-usage+="|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
+usage+=" typical|malformed|closed|destroyed|full_screen|desktop_entry|steady_prompt|gone_window"
+usage+="|piped|min_size|screenshot_keys|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
 program=${1:?$usage}
 wm_close=${2:?$usage}
 picture=${3:?$usage}
