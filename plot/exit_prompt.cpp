@@ -2,6 +2,7 @@
 
 #include "numeric/run_error.h"
 #include "numeric/short_text.h"
+#include "platform/base/prompt_motion.h"
 #include "platform/console/keyboard.h"
 #include "platform/screen/graph.h"
 #include "plot/random.h"
@@ -29,10 +30,14 @@ std::uint8_t BlinkUntilKey(std::int16_t x, std::int16_t y, std::string_view text
   // A display that keeps the screen out of sight shows the prompt its own
   // way, once, when the wait begins; a key typed ahead shows nothing.
   if (!KeyPressed()) ShowKeyPrompt(prompt.View());
+  // Steady when the user asked: the first colour, drawn when it would be,
+  // then kept while the key is awaited.
+  const bool steady = PromptMotionSetting() == PromptMotion::kSteady;
   while (!KeyPressed()) {
     Delay(kBlinkMilliseconds);
     SetColor(static_cast<std::uint16_t>(Random(kColorCount) + kFirstColor));
     OutTextXY(0, 0, prompt.View());
+    if (steady) break;
   }
   const int key = ReadKey();
   if (key == kKeyBreak) RaiseRunError(kBreak);

@@ -29,6 +29,7 @@ constexpr char kUsage[] =
     "            opened, else the terminal, showing the screen as a picture when\n"
     "            the terminal answers that it can\n"
     "QUORVAN_SCREENSHOT=FILE.png writes the screen as a PNG when graphics mode ends.\n"
+    "QUORVAN_PROMPT=steady keeps the exit prompt in one colour instead of blinking.\n"
     "\n"
     "Keys: Enter ends an answer; Backspace erases a character, Esc the whole line;\n"
     "Ctrl-C (or closing the window) stops the run; in the window, Alt+Enter toggles\n"

@@ -113,6 +113,18 @@ class WindowDisplay final : public Display {
     }
     return lost_;
   }
+  // Destroyed by another client: closed, as far as the run is concerned.
+  bool Gone() {
+    if (window_ != nullptr && !gone_ && WindowDestroyed()) {
+      gone_ = true;
+      closeRequested_ = true;
+      PushBreak();
+      std::fprintf(stderr,
+                   "quorvan: the window was destroyed by another program; the run ends as if "
+                   "it were closed\n");
+    }
+    return gone_;
+  }
   void Pump();
 
   TerminalDisplay text_;  // standard input and output, for text mode
@@ -120,6 +132,9 @@ class WindowDisplay final : public Display {
   SDL_Window* window_ = nullptr;
   bool closeRequested_ = false;
   bool lost_ = false;
+  bool gone_ = false;           // the window destroyed from outside
+  bool ownFullscreen_ = false;  // full screen sized by the display itself
+  SDL_Rect windowed_{};         // where the window was before that
   KeyQueue keys_;
   std::uint64_t titleNoteUntil_ = 0;  // the title tells of a picture until then; 0: it does not
 
@@ -172,8 +187,13 @@ int WindowDisplay::OpenGraphics() {
 
 void WindowDisplay::CloseGraphics() {
   if (window_ == nullptr) return;
-  if (!Lost()) SDL_DestroyWindow(window_);
+  if (!Lost()) {
+    ForgetWindow();
+    SDL_DestroyWindow(window_);
+  }
   window_ = nullptr;
+  gone_ = false;
+  ownFullscreen_ = false;
   surface_ = nullptr;
   pending_ = PixelRect();
   keys_.Clear();  // keys of the window stay with it
@@ -189,6 +209,11 @@ void WindowDisplay::Present(const Framebuffer& screen, const PixelRect& dirty) {
 
 void WindowDisplay::PresentNow(std::uint64_t now) {
   lastPresent_ = now;
+  if (Gone()) {
+    pending_ = PixelRect();
+    fullRedraw_ = false;
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
     // Nothing to paint on (a minimised window, say); the next expose repaints.
@@ -254,6 +279,10 @@ void WindowDisplay::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
       HandleKeyDown(event.key.keysym);
       break;
+    case SDL_SYSWMEVENT:
+      if (event.syswm.msg != nullptr) NoteWindowSystemEvent(*event.syswm.msg);
+      Gone();
+      break;
     case SDL_TEXTINPUT: {
       KeyEvent typed[SDL_TEXTINPUTEVENT_TEXT_SIZE];
       int count = TranslateText(event.text.text, typed, SDL_TEXTINPUTEVENT_TEXT_SIZE);
@@ -287,9 +316,27 @@ void WindowDisplay::HandleKeyDown(const SDL_Keysym& keysym) {
 }
 
 void WindowDisplay::ToggleFullscreen() {
-  if (window_ == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (window_ == nullptr || Gone()) return;
+  if (ownFullscreen_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    ownFullscreen_ = false;
+  } else if (!WindowManagerDoesFullscreen(window_)) {
+    // No one to do it: the window itself covers its display.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+      return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    ownFullscreen_ = true;
+  } else {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   fullRedraw_ = true;
 }
 
@@ -348,6 +395,7 @@ void WindowDisplay::Wait(std::uint64_t deadline, bool untilKey) {
 void WindowDisplay::Pump() {
   SDL_Event event;
   while (!Lost() && SDL_PollEvent(&event)) HandleEvent(event);
+  Gone();  // an error on the window, read with the events
   if (Lost() || titleNoteUntil_ == 0 || SDL_GetTicks64() < titleNoteUntil_) return;
   titleNoteUntil_ = 0;
   if (window_ != nullptr) SDL_SetWindowTitle(window_, kTitle);
@@ -371,7 +419,7 @@ void WindowDisplay::Delay(unsigned milliseconds) { Wait(SDL_GetTicks64() + milli
 TimeOfDay WindowDisplay::Now() { return SystemTimeOfDay(); }
 
 void WindowDisplay::HoldAfterStop() {
-  if (window_ == nullptr || Lost()) return;
+  if (window_ == nullptr || Lost() || Gone()) return;
   fullRedraw_ = true;  // the report may not have been presented yet
   // Keys typed ahead of the stop, or right after it, must not dismiss the
   // report unseen; closing the window always does.
@@ -427,6 +475,9 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
     why = SDL_GetError();
     return nullptr;
   }
+  // The X events themselves too: SDL drops the one that says another client
+  // destroyed the window.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   // With no desktop SDL falls back to drivers that show nobody anything; a
   // window there would wait for keys that can never come.  They count only
   // when asked for by name (SDL_VIDEODRIVER), as the benchmarks do.

@@ -3,6 +3,7 @@
 #pragma once
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 // Makes an event sent to a window that no longer exists harmless instead of
 // fatal.  SDL wakes its own event wait by sending its window an event over a
@@ -26,3 +27,22 @@ void HandleLostServer();
 void WatchServerOf(SDL_Window* window);
 bool ServerLost();
 void SetLostServerEnding(void (*ending)());
+
+// The window destroyed by another client (xdotool windowclose, say, with
+// no window manager): SDL knows nothing of it and its next requests on
+// the window fail with BadWindow or BadDrawable, which Xlib's default answer
+// makes fatal.  WatchServerOf also watches the window: errors on it are
+// dropped from then on, and its destruction (the error, or its DestroyNotify
+// handed in by NoteWindowSystemEvent from SDL's window-system events) sets
+// WindowDestroyed().  ForgetWindow before the display destroys the window
+// itself.
+void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
+bool WindowDestroyed();
+void ForgetWindow();
+
+// Whether the window manager puts a window in full screen when SDL asks it
+// (an EWMH manager that names _NET_WM_STATE_FULLSCREEN; not X11 at all also
+// counts).  Without one nobody acts on SDL's request, while SDL takes the
+// window to be as large as the screen: the display then sizes the window
+// itself.
+bool WindowManagerDoesFullscreen(SDL_Window* window);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/base/prompt_motion.h"
 #include "platform/console/keyboard.h"
 #include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
@@ -13,6 +14,7 @@
 #ifdef QUORVAN_HAVE_WINDOW
 #include <dlfcn.h>
 
+#include "platform/display/module_check.h"
 #include "platform/display/module_dir.h"
 #endif
 
@@ -45,22 +47,32 @@ std::unique_ptr<Display> NoWindow(const std::string& why) {
 // directory (beside the program in the build tree), loaded only here: SDL
 // and its libraries cost every terminal run several milliseconds of start-up
 // otherwise.  The module is never unloaded, since
-// the display's code lives in it.
-std::unique_ptr<Display> LoadWindowDisplay(std::string& why) {
+// the display's code lives in it.  broken: the module is there but cannot be
+// loaded (cut short, for another machine, refused by the loader), as opposed
+// to absent or finding no desktop.
+std::unique_ptr<Display> LoadWindowDisplay(std::string& why, bool& broken) {
+  broken = false;
   const std::string path = ModulePath("quorvan-window.so");
   if (path.empty()) {
     why = "cannot find the program's own directory";
     return nullptr;
   }
+  // Checked first: a cut file would be SIGBUS inside dlopen.
+  if (!ModuleFileLoadable(path, why)) {
+    broken = access(path.c_str(), F_OK) == 0;
+    return nullptr;
+  }
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     why = dlerror();
+    broken = true;
     return nullptr;
   }
   using Maker = Display* (*)(std::string*);
   auto make = reinterpret_cast<Maker>(dlsym(module, "QuorvanMakeWindowDisplay"));
   if (make == nullptr) {
-    why = "the window module has no entry";
+    why = path + " has no window display in it";
+    broken = true;
     return nullptr;
   }
   return std::unique_ptr<Display>(make(&why));
@@ -83,6 +95,11 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
   } else if (!display.empty()) {
     error = "QUORVAN_DISPLAY is \"" + std::string(display) +
             "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\" or empty";
+    return false;
+  }
+  if (PromptMotionSetting() == PromptMotion::kUnknown) {
+    error = "QUORVAN_PROMPT is \"" + std::string(Variable("QUORVAN_PROMPT")) +
+            "\"; it must be \"steady\", \"blinking\" or empty";
     return false;
   }
   const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");
@@ -127,8 +144,13 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
     return terminal();
   }
   std::string why;
-  if (std::unique_ptr<Display> window = LoadWindowDisplay(why)) return window;
+  bool broken = false;
+  if (std::unique_ptr<Display> window = LoadWindowDisplay(why, broken)) return window;
   if (options.display == Kind::kWindow) return NoWindow(why);
+  // A broken install is worth a word; a desktop that cannot be reached is
+  // the terminal's ordinary case.
+  if (broken)
+    std::fprintf(stderr, "quorvan: no window: %s; the terminal shows the run\n", why.c_str());
 #else
   if (options.display == Kind::kWindow) return NoWindow("this build has no window display");
 #endif

@@ -1,5 +1,7 @@
 #include "plot/exit_prompt.h"
 
+#include <stdlib.h>
+
 #include <set>
 #include <string_view>
 #include <vector>
@@ -96,6 +98,38 @@ TEST_F(ExitPromptTest, RedrawsEvery200MsInTheGeneratorsColours) {
   EXPECT_EQ(view.x2, 168);
   EXPECT_EQ(view.y2, 468);
   EXPECT_TRUE(view.clip);
+}
+
+// Asked for steady, the prompt is the blinking one's first frame (same
+// colour from the same generator, drawn at the same moment) and stays so
+// until the key, with no redraw and no pause after it.
+TEST_F(ExitPromptTest, SteadyOnRequestKeepsTheFirstFrame) {
+  ResetDrawing();
+  SetRandomSeed(0x12345678);
+  display_.Pause(200);
+  display_.Key(' ');
+  BlinkUntilKey(0, 460, kText);
+  const Framebuffer firstFrame = Screen();
+  ASSERT_EQ(PromptColors(), std::set<int>{13});
+
+  setenv("QUORVAN_PROMPT", "steady", 1);
+  OffscreenDisplay display;
+  PauseRecorder recorder(display);
+  UseDisplay(&recorder);
+  ResetDrawing();
+  SetRandomSeed(0x12345678);
+  display.Pause(5000);
+  display.Key('q');
+  const std::uint8_t key = BlinkUntilKey(0, 460, kText);
+  unsetenv("QUORVAN_PROMPT");
+  UseDisplay(&display_);
+
+  EXPECT_EQ(key, 'q');
+  ASSERT_EQ(recorder.Pauses().size(), 1u);
+  EXPECT_EQ(recorder.Pauses()[0].milliseconds, 200u);
+  EXPECT_TRUE(recorder.Pauses()[0].colors.empty());
+  EXPECT_EQ(display.ElapsedMilliseconds(), 5000u);
+  EXPECT_TRUE(SameAsScreen(firstFrame));
 }
 
 TEST_F(ExitPromptTest, KeyTypedAheadIsReadBeforeAnythingIsDrawn) {

@@ -55,7 +55,7 @@ struct Exec {
     // A cross build: the program runs under the tests' emulator.
     for (const char* word : {QUORVAN_EMULATOR}) strings.push_back(word);
 #endif
-    strings.push_back(QUORVAN_BINARY);
+    strings.push_back(launch.program.empty() ? QUORVAN_BINARY : launch.program.string());
     strings.insert(strings.end(), launch.args.begin(), launch.args.end());
     const std::size_t argc = strings.size();
     // No desktop is named: the child sees none, whatever the test's own

@@ -25,6 +25,7 @@
 constexpr int kRunDeadlineMs = 10000;
 
 struct Launch {
+  std::filesystem::path program;      // empty: the program under test
   std::filesystem::path dir;          // the child's current directory
   const char* display = "terminal";   // QUORVAN_DISPLAY; nullptr: unset (no desktop either)
   std::vector<std::string> args;      // the command line after the program's name

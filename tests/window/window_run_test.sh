@@ -10,6 +10,20 @@
 #              key the exit code is 106;
 #   closed     the window closed at the first prompt as a window manager
 #              does: exit code 255 and no report;
+#   destroyed  the window destroyed by another client (xdotool windowclose,
+#              no window manager) at the first prompt and at the blinking
+#              exit prompt: as closed, with the program's own line on
+#              standard error and none of Xlib's;
+#   full_screen  Alt+Enter on a 1920 x 1080 screen with no window manager:
+#              the whole screen shows the picture centred at scale 2; a
+#              second Alt+Enter gives back the window as it was;
+#   desktop_entry  dist/quorvan.desktop launched as a desktop's menu does
+#              (gio launch, standard input /dev/null, no terminal): the
+#              window opens and takes the whole dialog; exit code 0 and the
+#              run log in the directory the launcher ran in;
+#   steady_prompt  QUORVAN_PROMPT=steady: the exit prompt stands in one
+#              colour of its sequence and every grab of the window for a
+#              second and a half (seven blinks) is the same;
 #   gone_window  GONE_WINDOW_CHECK on the X server: the X errors that the
 #              window display must survive;
 #   piped      answers piped in on a desktop, no display named: the terminal
@@ -29,8 +43,8 @@
 set -u
 
 usage="usage: window_run_test.sh QUORVAN WM_CLOSE WINDOW_PICTURE"
-usage+=" typical|malformed|closed|gone_window|piped|min_size|screenshot_keys"
-usage+="|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
+usage+=" typical|malformed|closed|destroyed|full_screen|desktop_entry|steady_prompt|gone_window"
+usage+="|piped|min_size|screenshot_keys|lost_server|killed_client|eight_bit [GONE_WINDOW_CHECK]"
 program=${1:?$usage}
 wm_close=${2:?$usage}
 picture=${3:?$usage}
@@ -74,14 +88,18 @@ reference() {
 # a grab holds only what lies on the X screen.
 if [[ $case == eight_bit ]]; then
   start_xvfb 1024x768x8
+elif [[ $case == full_screen ]]; then
+  start_xvfb 1920x1080x24
 else
   start_xvfb 1920x1200x24
 fi
 
-# Starts the program in directory $1 with the screenshot asked for there.
+# Starts the program in directory $1 with the screenshot asked for there,
+# and the settings in the array extra_env.
+extra_env=()
 start() {
   mkdir -p "$1"
-  (cd "$1" && exec env QUORVAN_DISPLAY=window QUORVAN_SCREENSHOT="$1/shot.png" "$program" \
+  (cd "$1" && exec env QUORVAN_DISPLAY=window QUORVAN_SCREENSHOT="$1/shot.png" "${extra_env[@]}" "$program" \
     </dev/null >"$1/stdout" 2>"$1/stderr") &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^quorvan$' | head -n 1)
@@ -197,6 +215,124 @@ case "$case" in
     [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
     [[ ! -s $dir/stdout ]] || fail "closing the window wrote '$(cat "$dir/stdout")'"
     echo "ok: closing the window is Ctrl-Break"
+    ;;
+
+  destroyed)
+    reference "$dir" $'0.002\n1 10\n'
+    for moment in first_prompt exit_prompt; do
+      run_dir="$dir/$moment"
+      start "$run_dir"
+      wait_shown 10 "the first prompt" "$run_dir/grab.ppm" \
+        same "$dir/ref.png" "$run_dir/grab.ppm" --region $first_prompt
+      if [[ $moment == exit_prompt ]]; then
+        type_line "0.002"
+        type_line "1 10"
+        wait_shown 10 "the blinking exit prompt" "$run_dir/grab.ppm" prompt "$dir/ref.png" "$run_dir/grab.ppm"
+      fi
+      timeout 10 xdotool windowclose "$window" || fail "$moment: xdotool could not destroy the window"
+      finish 10
+      err=$(cat "$run_dir/stderr")
+      [[ $code -eq 255 ]] || fail "$moment: the destroyed window ended the run with exit code $code: $err"
+      [[ ! -s $run_dir/stdout ]] || fail "$moment: the destroyed window wrote '$(cat "$run_dir/stdout")'"
+      [[ $err == "quorvan: the window was destroyed by another program; the run ends as if it were closed" ]] ||
+        fail "$moment: standard error is not the program's one line: $err"
+    done
+    echo "ok: a window destroyed from outside ends the run as a closed window does"
+    ;;
+
+  full_screen)
+    reference "$dir" $'abc\n'
+    start "$dir"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    before=$(xdotool getwindowgeometry "$window")
+    timeout 10 xdotool key alt+Return || fail "xdotool could not press Alt+Enter"
+    # The window covers the whole X screen and shows the screen at scale 2
+    # in its middle, black around it.
+    deadline=$((${EPOCHREALTIME/./} + 10000000))
+    until xdotool getwindowgeometry "$window" | grep -q 'Geometry: 1920x1080'; do
+      ((${EPOCHREALTIME/./} < deadline)) ||
+        fail "full screen left the window at $(xdotool getwindowgeometry "$window")"
+      sleep 0.05
+    done
+    xdotool getwindowgeometry "$window" | grep -q 'Position: 0,0 ' ||
+      fail "the full screen window is not at the screen's corner: $(xdotool getwindowgeometry "$window")"
+    wait_shown 10 "the first prompt on the whole screen" "$dir/full.ppm" \
+      same "$dir/ref.png" "$dir/full.ppm" --region $first_prompt
+    timeout 10 xdotool key alt+Return || fail "xdotool could not press Alt+Enter again"
+    deadline=$((${EPOCHREALTIME/./} + 10000000))
+    until [[ $(xdotool getwindowgeometry "$window") == "$before" ]]; do
+      ((${EPOCHREALTIME/./} < deadline)) ||
+        fail "the window did not come back: $(xdotool getwindowgeometry "$window"), not $before"
+      sleep 0.05
+    done
+    wait_shown 10 "the first prompt in the window again" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    "$wm_close" "$window" || fail "wm_close could not ask the window to close"
+    finish 10
+    [[ $code -eq 255 ]] || fail "closing the window ended the program with exit code $code"
+    echo "ok: full screen without a window manager shows the whole screen centred"
+    ;;
+
+  desktop_entry)
+    command -v gio >/dev/null || fail "gio is missing (package libglib2.0-bin)"
+    entry=$(realpath "$(dirname "$0")/../../dist/quorvan.desktop")
+    reference "$dir" $'0.002\n1 10\n'
+    # The entry runs "quorvan" from the PATH: here a stand-in that runs the
+    # program under test and keeps its exit code (gio does not wait).
+    mkdir -p "$dir/bin" "$dir/home"
+    printf '#!/bin/sh\n"%s" "$@"\necho $? >"%s"\n' "$program" "$dir/code" >"$dir/bin/quorvan"
+    chmod +x "$dir/bin/quorvan"
+    (cd "$dir/home" && exec env -u QUORVAN_DISPLAY HOME="$dir/home" PATH="$dir/bin:$PATH" \
+      gio launch "$entry" </dev/null >"$dir/stdout" 2>"$dir/stderr")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^quorvan$' | head -n 1)
+    [[ -n $window ]] || fail "the desktop entry opened no window: $(cat "$dir/stderr" "$dir/code" 2>&1)"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    wait_for_code() {
+      local deadline=$((${EPOCHREALTIME/./} + 10000000))
+      until [[ -s $dir/code ]]; do
+        ((${EPOCHREALTIME/./} < deadline)) || return 1
+        sleep 0.05
+      done
+    }
+    running() { [[ ! -s $dir/code ]]; }
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    type_line "0.002"
+    type_line "1 10"
+    wait_shown 10 "the blinking exit prompt" "$dir/grab.ppm" prompt "$dir/ref.png" "$dir/grab.ppm"
+    timeout 10 xdotool key space || fail "xdotool could not press a key"
+    wait_for_code || fail "the program did not end within 10 s"
+    [[ $(cat "$dir/code") -eq 0 ]] ||
+      fail "the run from the desktop entry ended with exit code $(cat "$dir/code"): $(cat "$dir/stderr")"
+    cmp -s "$dir/home/quorvan.log" "$dir/ref.log" ||
+      fail "the launcher's directory holds no whole run log: $(ls "$dir/home")"
+    echo "ok: the desktop entry opens the window"
+    ;;
+
+  steady_prompt)
+    reference "$dir" $'0.002\n1 10\n '
+    extra_env=(QUORVAN_PROMPT=steady)
+    start "$dir"
+    wait_shown 10 "the first prompt" "$dir/grab.ppm" \
+      same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+    type_line "0.002"
+    type_line "1 10"
+    wait_shown 10 "the exit prompt" "$dir/first.ppm" prompt "$dir/ref.png" "$dir/first.ppm"
+    python3 "$picture" same "$dir/ref.png" "$dir/first.ppm" --blinking ||
+      fail "the window at the exit prompt does not show the reference screen"
+    grabs=0
+    deadline=$((${EPOCHREALTIME/./} + 1500000))
+    while ((${EPOCHREALTIME/./} < deadline || grabs < 5)); do
+      grab "$dir/later.ppm" || fail "cannot grab the window"
+      cmp -s "$dir/first.ppm" "$dir/later.ppm" ||
+        fail "the steady exit prompt changed after $grabs grabs"
+      grabs=$((grabs + 1))
+    done
+    timeout 10 xdotool key space || fail "xdotool could not press a key"
+    finish 10
+    [[ $code -eq 0 ]] || fail "the run ended with exit code $code: $(cat "$dir/stderr")"
+    echo "ok: the steady exit prompt keeps one colour"
     ;;
 
   gone_window)
