@@ -106,14 +106,14 @@ ShortText ResultLine() {
 }
 
 void RunPhases() {
-  // 1: the run log, before graphics mode goes on.
+  // Run log: created before graphics mode goes on.
   ResultItem(RunLogCreate(kLogFileName));
   EndStatement();
-  // 2-4: graphics mode, the axes and the curve under the dialog.
+  // Plot: graphics mode, the axes and the curve under the dialog.
   OpenGraphics();
   DrawAxes(kBlack, kBlack, kWhite, PixelUnitReal6, kClearPlotArea, "x", "y");
   PlotCurve();
-  // 5-7: the titles, on the console and in the log, and an empty line.
+  // Titles: on the console and in the log, and an empty line.
   for (std::string_view title : {kTitle1.View(), kTitle2.View(), kTitle3.View()}) {
     ConsoleItem(title);
     ConsoleItem(kLineEnd);
@@ -125,7 +125,7 @@ void RunPhases() {
   }
   ConsoleItem(kLineEnd);
   EndStatement();
-  // 8-9: the admissible error.
+  // Admissible error: asked, read and logged.
   ConsoleItem(kEpsPrompt.View());
   EndStatement();
   ReadItem(Eps);
@@ -134,7 +134,7 @@ void RunPhases() {
   LogItem(kEpsPrompt.View());
   LogLineItem(NumberText(Eps).View());
   EndStatement();
-  // 10-11: the interval, both numbers in one statement.
+  // Interval: both numbers in one statement.
   ConsoleItem(kIntervalPrompt.View());
   EndStatement();
   ReadItem(A);
@@ -150,9 +150,9 @@ void RunPhases() {
     LogLineItem(line.View());
     EndStatement();
   }
-  // 12: the search.
+  // Search.
   XMin = GoldenSection(A, B, Eps, F);
-  // 13-15: the result, on the console and in the log; the log is complete.
+  // Result: on the console and in the log; the log is complete.
   ConsoleItem(ResultLine().View());
   ConsoleItem(kLineEnd);
   EndStatement();
@@ -160,7 +160,7 @@ void RunPhases() {
   EndStatement();
   ResultItem(RunLogClose());
   EndStatement();
-  // 16-18: the marker, the exit prompt, text mode again.
+  // Ending: the marker, the exit prompt, text mode again.
   MarkMinimum(XMin, Eps);
   BlinkUntilKey(kExitPromptLeft, kExitPromptTop, kExitPrompt);
   CloseGraphics();

@@ -1,4 +1,4 @@
-// The keyboard of the screen-and-keyboard unit over the display's keys.
+// The console's keyboard: the display's keys as key codes, an extended key as two.
 #include "platform/console/keyboard.h"
 
 #include "platform/base/display.h"
