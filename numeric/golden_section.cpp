@@ -5,6 +5,10 @@
 // 0.618034 rounded to 64 bits, as bits: exact in any long double.
 const extended kGoldenRatio = 0x9E3779E9D0E991FFp-64L;
 
+namespace {
+constexpr StopPlace kIntervalChecked{kUnitSearch, 0x000E};
+}  // namespace
+
 extended GoldenSection(extended a, extended b, extended eps, RealFunction g) {
   ClearFloatFlags();
   KeepFloat(a);
@@ -13,7 +17,7 @@ extended GoldenSection(extended a, extended b, extended eps, RealFunction g) {
   // by the ratio.
   extended d = (b - a) * kGoldenRatio;
   KeepFloat(d);
-  CheckFloatFlags();  // b - a beyond the range: 205
+  CheckFloatFlags(kIntervalChecked);  // b - a beyond the range: 205
 
   extended x1 = a + d;  // the right inner point, y1 = g(x1)
   extended y1 = g(x1);
