@@ -186,6 +186,7 @@ void ResetRun() {
   Eps = A = B = XMin = 0;
   pending = 0;
   Input().Reset();
+  ResetRunLog();
 }
 
 }  // namespace

@@ -26,12 +26,9 @@ int ConsoleWrite(std::string_view cp866);
 // Cursor cell, 0-based.
 int ConsoleColumn();
 int ConsoleRow();
-// Cursor to the top-left cell: graphics mode has just started (InitGraph).
+// Cursor to the top-left cell: graphics mode has just started (InitGraph;
+// the session sets it as the screen's start hook).
 void ConsoleHome();
-// The teletype's start-up state: cursor home, DirectVideo on.  It also asks
-// the screen to home the cursor whenever graphics mode starts.  Part of
-// ResetConsole (console_reset.h).
-void ResetTeletype();
 
 // False routes console text through the character services, so it shows on
 // the graphics screen.

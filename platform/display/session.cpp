@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/console/console.h"
 #include "platform/console/keyboard.h"
 #include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
@@ -135,7 +136,10 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   return terminal();
 }
 
+void ConnectLayers() { SetGraphicsStartHook(ConsoleHome); }
+
 std::unique_ptr<Display> StartPlatform(const PlatformOptions& options) {
+  ConnectLayers();
   std::unique_ptr<Display> display = MakeDisplay(options);
   UseDisplay(display.get());
   SetScreenshotPath(options.screenshotPath);
