@@ -150,7 +150,7 @@ package() {
 aarch64() {
   local build="$root/build-arm"
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-    -DBUILD_TESTING=ON "-DQUORVAN_TEST_FOLDERS=support;numeric;run" >/dev/null
+    -DBUILD_TESTING=ON "-DQUORVAN_TEST_FOLDERS=support;numeric;run" "${strict[@]}" >/dev/null
   cmake --build "$build" -j"$jobs"
   ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
