@@ -3,14 +3,11 @@
 // code.  ResetConsole (console_reset.h) puts it back by assignment.
 #pragma once
 
-#include "platform/console/console.h"
-
 struct ConsoleState {
   int column = 0;  // the cursor's cell, 0-based
   int row = 0;
   bool directVideo = true;
-  char previous[kMaxLineLength] = {};  // the last line read, for Ctrl-D and Ctrl-F
-  int previousLength = 0;
+  int previousLength = 0;  // of the last line read, for Ctrl-D and Ctrl-F
   bool inputEnded = false;
   int pendingSecond = -1;  // second code of an extended key, for the next ReadKey
 };

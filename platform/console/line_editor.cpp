@@ -15,7 +15,7 @@
 namespace {
 
 // The line editor's part of the console's state.
-char (&previous)[kMaxLineLength] = Console().previous;
+char previous[kMaxLineLength];  // its first previousLength characters count
 int& previousLength = Console().previousLength;
 bool& inputEnded = Console().inputEnded;
 
