@@ -8,9 +8,9 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keyboard.h"
-#include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screenshot.h"
+#include "platform/terminal/terminal_display.h"
 #ifdef QUORVAN_HAVE_WINDOW
 #include <dlfcn.h>
 

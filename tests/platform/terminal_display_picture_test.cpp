@@ -20,9 +20,9 @@
 #include "platform/console/console_reset.h"
 #include "platform/console/cp866.h"
 #include "platform/console/keyboard.h"
-#include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screen_buffer.h"
+#include "platform/terminal/terminal_display.h"
 #include "tests/support/picture_terminal.h"
 
 namespace {
