@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr StopPlace kTestPlace{0x00FF, 0x1234};  // no statement of the program
+
 // F's steps with the exponential given and no flag handling.
 template <extended (*Exponential)(extended)>
 extended BareF(extended x) {
@@ -39,7 +41,7 @@ extended LibraryExp(extended u) { return std::exp(u); }
 // F with the C library's exponential and one look at the flags.
 extended FWithExpl(extended x) {
   const extended result = BareF<LibraryExp>(x);
-  if (FloatTrapPending()) CheckFloatFlags();
+  if (FloatTrapPending()) CheckFloatFlags(kTestPlace);
   return result;
 }
 
@@ -53,12 +55,12 @@ extended FWithTwoChecks(extended x) {
   extended t4 = t3 * x;
   KeepFloat(t2);
   KeepFloat(t4);
-  CheckFloatFlags();
+  CheckFloatFlags(kTestPlace);
   extended p = t2 + t4;
   extended u = -x / 3.0f;
   extended result = p * std::exp(u);
   KeepFloat(result);
-  CheckFloatFlags();
+  CheckFloatFlags(kTestPlace);
   return result;
 }
 

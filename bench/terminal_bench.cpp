@@ -14,9 +14,9 @@
 #include "platform/console/console.h"
 #include "platform/console/console_reset.h"
 #include "platform/display/offscreen_display.h"
-#include "platform/display/terminal_picture.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screen_buffer.h"
+#include "platform/terminal/terminal_picture.h"
 
 namespace {
 

@@ -21,8 +21,8 @@ function(quorvan_program_carries_runtime program module)
   add_custom_command(
     OUTPUT ${list}
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DMODULE=$<TARGET_FILE:${module}>
-            -DRUNTIME=${archive} -DOUT=${list} -P ${CMAKE_SOURCE_DIR}/cmake/runtime_symbols.cmake
-    DEPENDS ${module} ${CMAKE_SOURCE_DIR}/cmake/runtime_symbols.cmake
+            -DRUNTIME=${archive} -DOUT=${list} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime_symbols.cmake
+    DEPENDS ${module} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/runtime_symbols.cmake
     COMMENT "The C++ runtime symbols of ${module}")
   add_custom_target(${program}_runtime_list DEPENDS ${list})
   add_dependencies(${program} ${program}_runtime_list)

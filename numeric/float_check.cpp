@@ -25,7 +25,7 @@ void RaiseFlags(int flags) { std::feraiseexcept(flags); }
 
 void ClearFloatFlags() { ClearFlags(); }
 
-void CheckFloatFlags(SourcePlace where) {
+void CheckFloatFlags(StopPlace where) {
   const int raised = TestFlags(kTrapped);
   if (raised == 0) return;
   // The flags are consumed by the stop, so a caller that goes on (a test)

@@ -8,14 +8,14 @@
 //
 //   ClearFloatFlags();
 //   extended y = ...;
-//   CheckFloatFlags();      // throws RunError at this statement
+//   CheckFloatFlags(kSumChecked);  // throws RunError with this place
 #pragma once
 
 #include "numeric/extended.h"
 #include "numeric/run_error.h"
 
 void ClearFloatFlags();
-void CheckFloatFlags(SourcePlace where = SourcePlace::current());
+void CheckFloatFlags(StopPlace where);
 
 // The cheap look for a hot path: whether a flag that CheckFloatFlags stops on
 // is up, clearing nothing.  A caller that computes without clearing first and

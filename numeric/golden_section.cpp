@@ -5,19 +5,25 @@
 // 0.618034 rounded to 64 bits, as bits: exact in any long double.
 const extended kGoldenRatio = 0x9E3779E9D0E991FFp-64L;
 
+namespace {
+constexpr StopPlace kIntervalChecked{kUnitSearch, 0x000E};
+}  // namespace
+
 extended GoldenSection(extended a, extended b, extended eps, RealFunction g) {
   ClearFloatFlags();
   KeepFloat(a);
   KeepFloat(b);
+  // d: the step; x1 lies d above a, x2 d below b.  Each narrowing shrinks it
+  // by the ratio.
   extended d = (b - a) * kGoldenRatio;
   KeepFloat(d);
-  CheckFloatFlags();  // b - a beyond the range: 205
+  CheckFloatFlags(kIntervalChecked);  // b - a beyond the range: 205
 
-  extended x1 = a + d;
+  extended x1 = a + d;  // the right inner point, y1 = g(x1)
   extended y1 = g(x1);
-  extended x2 = b - d;
+  extended x2 = b - d;  // the left inner point, y2 = g(x2)
   extended y2 = g(x2);
-  extended xn = 0;
+  extended xn = 0;  // the newest point evaluated: the result
   bool stepped = false;
 
   while (!(eps >= d)) {

@@ -40,7 +40,7 @@ bool IsZero(real6 r) { return r.bytes[0] == 0; }
 // Rounds a 41-bit significand (40 kept bits and the next one) half away from
 // zero, then packs it with the exponent rules of the operations: above 255
 // stops with 205, below 1 is zero.
-real6 RoundAndPack(int e, bool negative, std::uint64_t m41, SourcePlace where) {
+real6 RoundAndPack(int e, bool negative, std::uint64_t m41, StopPlace where) {
   std::uint64_t m = (m41 >> 1) + (m41 & 1);
   if (m == kCarryBit) {
     m = kLeadingBit;
@@ -62,7 +62,7 @@ extended Real6ToExtended(real6 r) {
   return FromBits(bits);
 }
 
-real6 ExtendedToReal6(extended x, SourcePlace where) {
+real6 ExtendedToReal6(extended x, StopPlace where) {
   const ExtendedBits bits = BitsOf(x);
   const int biased = bits.BiasedExponent();
   if (biased <= 16254) return real6{};
@@ -81,7 +81,7 @@ real6 Real6FromInt(std::int32_t n) {
   return Pack(kBias + top, negative, m << (39 - top));
 }
 
-real6 Real6Multiply(real6 a, real6 b, SourcePlace where) {
+real6 Real6Multiply(real6 a, real6 b, StopPlace where) {
   if (IsZero(a) || IsZero(b)) return real6{};
   const Parts pa = Unpack(a);
   const Parts pb = Unpack(b);
@@ -93,7 +93,7 @@ real6 Real6Multiply(real6 a, real6 b, SourcePlace where) {
   return RoundAndPack(pa.e + pb.e - kBias + (wide ? 1 : 0), pa.negative != pb.negative, m41, where);
 }
 
-real6 Real6Divide(real6 a, real6 b, SourcePlace where) {
+real6 Real6Divide(real6 a, real6 b, StopPlace where) {
   if (IsZero(b)) RaiseRunError(kDivisionByZero, where);
   if (IsZero(a)) return real6{};
   const Parts pa = Unpack(a);

@@ -22,12 +22,12 @@ struct real6 {
 // The stops (205, 200) are raised at the caller's statement.
 extended Real6ToExtended(real6 r);  // exact
 // Halves away from zero; 205 when too large.
-real6 ExtendedToReal6(extended x, SourcePlace where = SourcePlace::current());
+real6 ExtendedToReal6(extended x, StopPlace where);
 real6 Real6FromInt(std::int32_t n);  // exact
 // 205 on overflow, 0 on underflow.
-real6 Real6Multiply(real6 a, real6 b, SourcePlace where = SourcePlace::current());
+real6 Real6Multiply(real6 a, real6 b, StopPlace where);
 // 200 for b = 0; as the product otherwise.
-real6 Real6Divide(real6 a, real6 b, SourcePlace where = SourcePlace::current());
+real6 Real6Divide(real6 a, real6 b, StopPlace where);
 real6 Real6Negate(real6 a);
 int Real6Compare(real6 a, real6 b);  // -1, 0 or 1; two zeros are equal
 

@@ -4,7 +4,7 @@
 
 #include "numeric/run_error.h"
 
-std::int32_t RoundToInt(extended x, SourcePlace where) {
+std::int32_t RoundToInt(extended x, StopPlace where) {
   using std::rint;             // or extended's own
   const extended r = rint(x);  // to nearest, halves to even
   // Also false for a NaN.

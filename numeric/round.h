@@ -8,4 +8,4 @@
 #include "numeric/extended.h"
 #include "numeric/run_error.h"
 
-std::int32_t RoundToInt(extended x, SourcePlace where = SourcePlace::current());
+std::int32_t RoundToInt(extended x, StopPlace where);

@@ -40,4 +40,4 @@ const RunErrorInfo* FindRunError(int code) {
   return nullptr;
 }
 
-void RaiseRunError(int code, SourcePlace where) { throw RunError{code, where}; }
+void RaiseRunError(int code, StopPlace where) { throw RunError{code, where}; }

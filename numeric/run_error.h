@@ -7,6 +7,8 @@
 // lower layers only throw; they never know how the run ends.
 #pragma once
 
+#include <cstdint>
+
 // The run-time error codes: every code the program can end with, one name
 // each.  The report line, the exit code, --help and the README all come from
 // (or are checked against) this list and kRunErrors below.
@@ -40,30 +42,39 @@ extern const RunErrorInfo kRunErrors[14];
 // The entry of a code, nullptr for a code not in the list.
 const RunErrorInfo* FindRunError(int code);
 
-// The place of a statement: file and line of the caller, filled in by the
-// default arguments (as std::source_location, which not every compiler of
-// the project's tool set provides).
-struct SourcePlace {
-  static constexpr SourcePlace current(const char* file = __builtin_FILE(),
-                                       unsigned line = __builtin_LINE()) noexcept {
-    return SourcePlace{file, line};
-  }
-  constexpr const char* file_name() const noexcept { return file_; }
-  constexpr unsigned line() const noexcept { return line_; }
+// The place of a statement that can stop, as the report line shows it
+// ("at UUUU:LLLL"): the number of its source file and the statement's number
+// in that file.  Each statement that can stop names its place in a constant
+// beside it, so editing the source never moves a report.
+struct StopPlace {
+  std::uint16_t unit;
+  std::uint16_t statement;
+};
 
-  const char* file_;
-  unsigned line_;
+// The source files' numbers in the report.  Keep them: reports that users
+// send quote them.
+enum StopUnit : std::uint16_t {
+  kUnitProgram = 0x0001,     // run/program.cpp: the dialog and the run log
+  kUnitObjective = 0x0002,   // numeric/objective.cpp: F
+  kUnitSearch = 0x0003,      // numeric/golden_section.cpp
+  kUnitReal6 = 0x0004,       // numeric/real6.cpp: the plot's 6-byte real
+  kUnitReal6Text = 0x0005,   // numeric/real6_text.cpp
+  kUnitRound = 0x0006,       // numeric/round.cpp: reals to pixels
+  kUnitStartup = 0x0007,     // plot/startup.cpp: graphics start-up
+  kUnitAxes = 0x0008,        // plot/axes.cpp
+  kUnitCurve = 0x0009,       // plot/curve.cpp: the curve and the marker
+  kUnitExitPrompt = 0x000A,  // plot/exit_prompt.cpp
 };
 
 struct RunError {
   int code;
-  SourcePlace where;
+  StopPlace where;
 };
 
-[[noreturn]] void RaiseRunError(int code, SourcePlace where = SourcePlace::current());
+[[noreturn]] void RaiseRunError(int code, StopPlace where);
 
 // The check after a console or log statement: a non-zero I/O result stops
 // the run at that statement.
-inline void CheckIo(int result, SourcePlace where = SourcePlace::current()) {
+inline void CheckIo(int result, StopPlace where) {
   if (result != 0) RaiseRunError(result, where);
 }

@@ -1,5 +1,6 @@
 #include "plot/axes.h"
 
+#include "numeric/run_error.h"
 #include "numeric/short_text.h"
 #include "platform/screen/graph.h"
 #include "plot/frame.h"
@@ -8,7 +9,8 @@ namespace {
 
 std::int16_t Wrap(int value) { return static_cast<std::int16_t>(value); }
 
-constexpr std::uint16_t kSmallFontSize = 4;  // the small font's design size
+constexpr std::uint16_t kSmallFontSize = 4;           // the small font's design size
+constexpr StopPlace kLabelScaled{kUnitAxes, 0x002A};  // a tick's label times the scale
 
 }  // namespace
 
@@ -39,7 +41,7 @@ void DrawAxes(std::uint16_t fillColor, std::uint16_t borderColor, std::uint16_t 
     if (i == 0) continue;
     const std::int16_t p = Wrap(step * i);
     const ShortText label =
-        RealText(Real6Multiply(Real6FromInt(p), scale), 1, DecimalPlaces(scale));
+        RealText(Real6Multiply(Real6FromInt(p), scale, kLabelScaled), 1, DecimalPlaces(scale));
 
     Line(ScreenX(0), ScreenY(p), ScreenX(5), ScreenY(p));
     OutTextXY(ScreenX(Wrap(-TextWidth(label.View()) - 5)), ScreenY(p), label.View());

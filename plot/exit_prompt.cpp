@@ -12,6 +12,8 @@ namespace {
 constexpr unsigned kBlinkMilliseconds = 200;
 constexpr std::uint16_t kFirstColor = 7;  // light grey to yellow: never black or white
 constexpr std::uint16_t kColorCount = 8;
+// A break instead of the key: the run ends with 255 and no report.
+constexpr StopPlace kExitKeyBreak{kUnitExitPrompt, 0x0026};
 
 // x + n in 16 bits, wrapping: a box past the 16-bit range is refused by
 // SetViewPort, which then keeps the viewport it had.
@@ -40,6 +42,6 @@ std::uint8_t BlinkUntilKey(std::int16_t x, std::int16_t y, std::string_view text
     if (steady) break;
   }
   const int key = ReadKey();
-  if (key == kKeyBreak) RaiseRunError(kBreak);
+  if (key == kKeyBreak) RaiseRunError(kBreak, kExitKeyBreak);
   return static_cast<std::uint8_t>(key);
 }

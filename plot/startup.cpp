@@ -38,12 +38,18 @@ int WriteGraphError(std::int16_t code) {
   return ConsoleWrite(std::string_view(line, length));
 }
 
+// The places of the start-up's statements that can stop.
+constexpr StopPlace kPathRead{kUnitStartup, 0x002D};
+constexpr StopPlace kPathEnded{kUnitStartup, 0x002E};
+constexpr StopPlace kGraphErrorShown{kUnitStartup, 0x0043};
+constexpr StopPlace kPathPromptShown{kUnitStartup, 0x0044};
+
 void AskForDriverPath() {
   char answer[ShortText::kCapacity];
   int length = 0;
   bool ended = false;
-  CheckIo(ConsoleReadLine(answer, ShortText::kCapacity, length, ended));
-  if (ended && length == 0) RaiseRunError(kEndOfInput);
+  CheckIo(ConsoleReadLine(answer, ShortText::kCapacity, length, ended), kPathRead);
+  if (ended && length == 0) RaiseRunError(kEndOfInput, kPathEnded);
   DriverPath.Assign(std::string_view(answer, static_cast<std::size_t>(length)));
 }
 
@@ -64,8 +70,8 @@ void OpenGraphics() {
     InitGraph(driver, mode, DriverPath.View());
     const std::int16_t result = GraphResult();
     if (result == grOk) return;
-    CheckIo(WriteGraphError(result));
-    CheckIo(ConsoleWrite(kPathPrompt));
+    CheckIo(WriteGraphError(result), kGraphErrorShown);
+    CheckIo(ConsoleWrite(kPathPrompt), kPathPromptShown);
     AskForDriverPath();
   }
 }

@@ -49,6 +49,21 @@ constexpr bool kClearPlotArea = true;
 constexpr std::int16_t kExitPromptLeft = 0;  // bottom left of the screen
 constexpr std::int16_t kExitPromptTop = 460;
 
+// The places of the statements that can stop, in the order they run.
+constexpr StopPlace kLogCreated{kUnitProgram, 0x006F};
+constexpr StopPlace kTitleShown{kUnitProgram, 0x0078};  // each of the three
+constexpr StopPlace kTitleLogged{kUnitProgram, 0x007C};
+constexpr StopPlace kEmptyLineShown{kUnitProgram, 0x007F};
+constexpr StopPlace kEpsPromptShown{kUnitProgram, 0x0082};
+constexpr StopPlace kEpsRead{kUnitProgram, 0x0085};
+constexpr StopPlace kEpsLogged{kUnitProgram, 0x0088};
+constexpr StopPlace kIntervalPromptShown{kUnitProgram, 0x008B};
+constexpr StopPlace kIntervalRead{kUnitProgram, 0x008F};
+constexpr StopPlace kIntervalLogged{kUnitProgram, 0x0097};
+constexpr StopPlace kResultShown{kUnitProgram, 0x009E};
+constexpr StopPlace kResultLogged{kUnitProgram, 0x00A0};
+constexpr StopPlace kLogClosed{kUnitProgram, 0x00A2};
+
 // The text of every number of the run: width 1, as many decimals as Eps asks.
 ShortText NumberText(extended value) { return FixedText(value, 1, DecimalPlaces(Eps)); }
 
@@ -56,7 +71,7 @@ ShortText NumberText(extended value) { return FixedText(value, 1, DecimalPlaces(
 // pending and the items after it do nothing; EndStatement turns a failure
 // into the stop at the statement's place.
 //
-//   ConsoleItem(title); ConsoleItem(kLineEnd); EndStatement();
+//   ConsoleItem(title); ConsoleItem(kLineEnd); EndStatement(kTitleShown);
 int pending = 0;
 
 void ConsoleItem(std::string_view text) {
@@ -91,7 +106,7 @@ void ResultItem(int result) {
   if (pending == 0) pending = result;
 }
 
-void EndStatement(SourcePlace where = SourcePlace::current()) {
+void EndStatement(StopPlace where) {
   const int result = pending;
   pending = 0;
   CheckIo(result, where);
@@ -106,41 +121,41 @@ ShortText ResultLine() {
 }
 
 void RunPhases() {
-  // 1: the run log, before graphics mode goes on.
+  // Run log: created before graphics mode goes on.
   ResultItem(RunLogCreate(kLogFileName));
-  EndStatement();
-  // 2-4: graphics mode, the axes and the curve under the dialog.
+  EndStatement(kLogCreated);
+  // Plot: graphics mode, the axes and the curve under the dialog.
   OpenGraphics();
   DrawAxes(kBlack, kBlack, kWhite, PixelUnitReal6, kClearPlotArea, "x", "y");
   PlotCurve();
-  // 5-7: the titles, on the console and in the log, and an empty line.
+  // Titles: on the console and in the log, and an empty line.
   for (std::string_view title : {kTitle1.View(), kTitle2.View(), kTitle3.View()}) {
     ConsoleItem(title);
     ConsoleItem(kLineEnd);
-    EndStatement();
+    EndStatement(kTitleShown);
   }
   for (std::string_view title : {kTitle1.View(), kTitle2.View(), kTitle3.View()}) {
     LogLineItem(title);
-    EndStatement();
+    EndStatement(kTitleLogged);
   }
   ConsoleItem(kLineEnd);
-  EndStatement();
-  // 8-9: the admissible error.
+  EndStatement(kEmptyLineShown);
+  // Admissible error: asked, read and logged.
   ConsoleItem(kEpsPrompt.View());
-  EndStatement();
+  EndStatement(kEpsPromptShown);
   ReadItem(Eps);
   SkipLineItem();
-  EndStatement();
+  EndStatement(kEpsRead);
   LogItem(kEpsPrompt.View());
   LogLineItem(NumberText(Eps).View());
-  EndStatement();
-  // 10-11: the interval, both numbers in one statement.
+  EndStatement(kEpsLogged);
+  // Interval: both numbers in one statement.
   ConsoleItem(kIntervalPrompt.View());
-  EndStatement();
+  EndStatement(kIntervalPromptShown);
   ReadItem(A);
   ReadItem(B);
   SkipLineItem();
-  EndStatement();
+  EndStatement(kIntervalRead);
   {
     ShortText line(kIntervalLog.View());
     line.Append(NumberText(A).View());
@@ -148,19 +163,19 @@ void RunPhases() {
     line.Append(NumberText(B).View());
     line.Append(']');
     LogLineItem(line.View());
-    EndStatement();
+    EndStatement(kIntervalLogged);
   }
-  // 12: the search.
+  // Search.
   XMin = GoldenSection(A, B, Eps, F);
-  // 13-15: the result, on the console and in the log; the log is complete.
+  // Result: on the console and in the log; the log is complete.
   ConsoleItem(ResultLine().View());
   ConsoleItem(kLineEnd);
-  EndStatement();
+  EndStatement(kResultShown);
   LogLineItem(ResultLine().View());
-  EndStatement();
+  EndStatement(kResultLogged);
   ResultItem(RunLogClose());
-  EndStatement();
-  // 16-18: the marker, the exit prompt, text mode again.
+  EndStatement(kLogClosed);
+  // Ending: the marker, the exit prompt, text mode again.
   MarkMinimum(XMin, Eps);
   BlinkUntilKey(kExitPromptLeft, kExitPromptTop, kExitPrompt);
   CloseGraphics();
@@ -171,6 +186,7 @@ void ResetRun() {
   Eps = A = B = XMin = 0;
   pending = 0;
   Input().Reset();
+  ResetRunLog();
 }
 
 }  // namespace

@@ -15,14 +15,27 @@
 
 namespace {
 
-int logFile = -1;                // open from RunLogCreate to RunLogClose
-char buffer[kRunLogBufferSize];  // text not yet written to the file
-int buffered = 0;                // bytes in buffer
-int written = 0;                 // of those, already in the file
-int pendingError = 0;            // the first failure; later calls do nothing
-int failedErrno = 0;             // and what the system said of it
-const char* failedAction = "";
-const char* logName = "";  // as given to RunLogCreate
+// One run's log; ResetRunLog puts it back by assignment.
+struct RunLogState {
+  int file = -1;                        // open from RunLogCreate to RunLogClose
+  char buffer[kRunLogBufferSize] = {};  // text not yet written to the file
+  int buffered = 0;                     // bytes in buffer
+  int written = 0;                      // of those, already in the file
+  int pendingError = 0;                 // the first failure; later calls do nothing
+  int failedErrno = 0;                  // and what the system said of it
+  const char* failedAction = "";
+  const char* name = "";  // as given to RunLogCreate
+};
+RunLogState state;
+
+int& logFile = state.file;
+char (&buffer)[kRunLogBufferSize] = state.buffer;
+int& buffered = state.buffered;
+int& written = state.written;
+int& pendingError = state.pendingError;
+int& failedErrno = state.failedErrno;
+const char*& failedAction = state.failedAction;
+const char*& logName = state.name;
 
 // Writes what the file takes now of the buffer: 0 when all of it is out,
 // else the errno (EAGAIN: the rest would have to wait).  The file is open
@@ -77,11 +90,13 @@ int CreationError(int err) {
 
 }  // namespace
 
-int RunLogCreate(const char* name) {
-  // A run that stopped left its log open; a new run in the process starts over.
+void ResetRunLog() {
+  // A run that stopped left its log open.
   if (logFile >= 0) close(logFile);
-  pendingError = 0;
-  buffered = written = 0;
+  state = RunLogState{};
+}
+
+int RunLogCreate(const char* name) {
   logName = name;
   // Not waiting at the opening: a pipe of that name that no one reads is a
   // device that is not ready, not a run that never starts.

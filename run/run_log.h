@@ -17,6 +17,10 @@
 
 constexpr int kRunLogBufferSize = 128;
 
+// No log: a log that a stopped run left open is closed (part of the run's
+// reset, before each run).
+void ResetRunLog();
+
 int RunLogCreate(const char* name);
 int RunLogWrite(std::string_view text);
 int RunLogWriteLine(std::string_view text);  // text, then CR LF

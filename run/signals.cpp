@@ -8,7 +8,7 @@
 
 #include "platform/base/break_flag.h"
 #include "platform/base/resize_flag.h"
-#include "platform/display/terminal_display.h"
+#include "platform/terminal/terminal_display.h"
 #include "run/run_log.h"
 
 namespace {

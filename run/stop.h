@@ -1,8 +1,8 @@
 // The stop: how a run that failed ends.
 //
 // "Runtime error NNN at UUUU:LLLL." names the code and the failing
-// statement: UUUU is the number of the source file (StatementUnit), LLLL
-// the line in that file, both in upper-case hexadecimal.  Ctrl-Break (255)
+// statement: UUUU is the number of its source file, LLLL the statement's
+// number in that file (StopPlace), both in upper-case hexadecimal.  Ctrl-Break (255)
 // ends without a report; the console has already written "^C".
 #pragma once
 
@@ -19,9 +19,6 @@ struct RunOutcome {
   int exitCode;
   RunEnd end;
 };
-
-// The number of a source file in the report, 0 for a file not in the table.
-std::uint16_t StatementUnit(std::string_view fileName);
 
 // "Runtime error 106 at 0001:0042." followed by CR LF.
 ShortText ReportLine(const RunError& error);

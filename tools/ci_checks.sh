@@ -35,6 +35,8 @@ fuzz_targets=(fuzz_read_real fuzz_fixed_text fuzz_line_editor fuzz_soft_extended
 # Light optimisation and line tables only: an instrumented build at -O2 with
 # full debug information takes three times as long, for the same reports.
 quick_build=(-DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -g1")
+# A warning fails every build here.
+strict=(-DQUORVAN_WERROR=ON)
 
 # Any report stops the program and fails its test; leaks count too.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
@@ -48,7 +50,7 @@ usage() {
 sanitize() {
   local build="$root/build-asan"
   cmake -S "$root" -B "$build" -DQUORVAN_SANITIZE=ON -DQUORVAN_WINDOW=ON -DBUILD_TESTING=ON \
-    "${quick_build[@]}" >/dev/null
+    "${quick_build[@]}" "${strict[@]}" >/dev/null
   # The window's system libraries keep a few allocations to the end on
   # purpose; only theirs are forgiven.
   cat >"$build/lsan.supp" <<'SUPP'
@@ -68,7 +70,7 @@ fuzz() {
   [[ "$seconds" =~ ^[0-9]+$ ]] || usage
   local build="$root/build-fuzz"
   cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQUORVAN_FUZZ=ON -DQUORVAN_SANITIZE=ON \
-    -DQUORVAN_WINDOW=OFF -DBUILD_TESTING=OFF "${quick_build[@]}" >/dev/null
+    -DQUORVAN_WINDOW=OFF -DBUILD_TESTING=OFF "${quick_build[@]}" "${strict[@]}" >/dev/null
   cmake --build "$build" -j"$jobs" --target "${fuzz_targets[@]}"
 
   local failed=()
@@ -316,7 +318,7 @@ aarch64() {
   # The statically linked program could not load a window module linked
   # against the shared C library; the arm64 package carries the window.
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-    -DBUILD_TESTING=ON "-DQUORVAN_TEST_PARTS=support;numeric;run" -DQUORVAN_WINDOW=OFF >/dev/null
+    -DBUILD_TESTING=ON "-DQUORVAN_TEST_FOLDERS=support;numeric;run" -DQUORVAN_WINDOW=OFF "${strict[@]}" >/dev/null
   cmake --build "$build" -j"$jobs"
   ctest --test-dir "$build" --output-on-failure -j"$jobs"
 

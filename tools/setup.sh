@@ -78,7 +78,7 @@ case "$mode" in
     exec build/quorvan
     ;;
   test)
-    cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
+    cmake -S . -B build -DBUILD_TESTING=ON -DQUORVAN_WERROR=ON >/dev/null
     cmake --build build -j"$jobs"
     ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.out
     # The Debian package, where it can be built (root on Debian).

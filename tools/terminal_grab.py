@@ -15,7 +15,6 @@ Exit code 0 when the picture is found, 1 when it is not, 2 when a file cannot be
 """
 import os
 import sys
-import zlib
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -70,7 +69,7 @@ def main(args):
     except Fault as fault:
         print(f"{args[2]}: {fault}", file=sys.stderr)
         return 1
-    except (OSError, ValueError, KeyError, zlib.error) as error:
+    except (OSError, ValueError) as error:
         print(f"cannot read a picture: {error}", file=sys.stderr)
         return 2
 

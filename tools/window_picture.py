@@ -7,8 +7,8 @@
       exit 0 when the exit prompt stands in its box (colours as in REF's palette)
 
 REF is a screenshot of the screen (a 640 x 480 indexed PNG), as the off-screen
-run writes it.  PICTURE is a PNG or binary PPM: a screenshot, or a grab of the
-window, which shows the screen at a whole scale, centred, black around it.
+run writes it.  PICTURE is any picture ImageMagick reads: a screenshot, or a grab
+of the window, which shows the screen at a whole scale, centred, black around it.
 The scale and the letterbox are undone first; every window pixel must agree.
 
 --region limits the comparison to screen rectangles (corners included); the
@@ -22,9 +22,10 @@ so two pictures of it agree only in the shape of the text.
 Exit code 0 when the picture agrees, 1 when it does not, 2 when it cannot be read.
 """
 import os
+import re
 import struct
+import subprocess
 import sys
-import zlib
 
 sys.dont_write_bytecode = True  # no cache left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -51,115 +52,39 @@ class Picture:
         return tuple(self.rows[y][i:i + 3])
 
 
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def unfilter(data, height, stride, bpp):
-    rows, previous, pos = [], bytearray(stride), 0
-    for y in range(height):
-        kind, line = data[pos], bytearray(data[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        if kind == 1:
-            for i in range(bpp, stride):
-                line[i] = (line[i] + line[i - bpp]) & 0xFF
-        elif kind == 2:
-            line = bytearray((a + b) & 0xFF for a, b in zip(line, previous))
-        elif kind == 3:
-            for i in range(stride):
-                left = line[i - bpp] if i >= bpp else 0
-                line[i] = (line[i] + ((left + previous[i]) >> 1)) & 0xFF
-        elif kind == 4:
-            for i in range(stride):
-                left = line[i - bpp] if i >= bpp else 0
-                up_left = previous[i - bpp] if i >= bpp else 0
-                line[i] = (line[i] + paeth(left, previous[i], up_left)) & 0xFF
-        elif kind != 0:
-            raise ValueError(f"row {y} has the unknown filter {kind}")
-        rows.append(line)
-        previous = line
-    return rows
-
-
-def samples(line, width, channels, depth):
-    """The row's samples, 8 bits each (16-bit samples keep their high byte)."""
-    count = width * channels
-    if depth == 8:
-        return line[:count]
-    if depth == 16:
-        return line[0:count * 2:2]
-    per_byte, mask = 8 // depth, (1 << depth) - 1
-    return bytes((line[i // per_byte] >> (8 - depth * (i % per_byte + 1))) & mask
-                 for i in range(count))
-
-
-def read_png(path, data):
-    chunks, pos = {}, 8
-    while pos < len(data):
+def read_palette(data):
+    """The colours of an indexed PNG's PLTE chunk, in index order, or None."""
+    pos = 8
+    while pos + 8 <= len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        chunks.setdefault(kind, []).append(data[pos + 8:pos + 8 + length])
+        if kind == b"PLTE":
+            plte = data[pos + 8:pos + 8 + length]
+            return [tuple(plte[i:i + 3]) for i in range(0, len(plte), 3)]
+        if kind == b"IDAT":
+            return None
         pos += 12 + length
-    width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB",
-                                                                        chunks[b"IHDR"][0])
-    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(colour_type)
-    if channels is None or interlace:
-        raise ValueError(f"{path}: colour type {colour_type}, interlace {interlace} not read")
-    stride = (width * channels * depth + 7) // 8
-    lines = unfilter(zlib.decompress(b"".join(chunks[b"IDAT"])), height, stride,
-                     max(1, channels * depth // 8))
-    palette = None
-    if colour_type == 3:
-        plte = chunks[b"PLTE"][0]
-        palette = [tuple(plte[i:i + 3]) for i in range(0, len(plte), 3)]
-        table = [bytes(c) for c in palette] + [b"\0\0\0"] * (256 - len(palette))
-    rows = []
-    for line in lines:
-        s = samples(line, width, channels, depth)
-        if colour_type == 3:
-            rows.append(b"".join(table[i] for i in s))
-        elif colour_type in (0, 4):
-            grey = s[::channels]
-            if depth < 8:
-                grey = bytes(v * 255 // ((1 << depth) - 1) for v in grey)
-            rows.append(bytes(v for g in grey for v in (g, g, g)))
-        else:
-            rows.append(bytes(v for i in range(0, len(s), channels) for v in s[i:i + 3]))
-    return Picture(width, height, rows, palette)
-
-
-def read_ppm(path, data):
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise ValueError(f"{path}: not an 8-bit binary PPM")
-    width, height = int(fields[1]), int(fields[2])
-    pos += 1
-    row = width * 3
-    if len(data) < pos + row * height:
-        raise ValueError(f"{path}: cut short")
-    return Picture(width, height, [data[pos + y * row:pos + (y + 1) * row] for y in range(height)])
+    return None
 
 
 def read_picture(path):
+    """The picture as ImageMagick decodes it into 8-bit RGB rows."""
     with open(path, "rb") as f:
         data = f.read()
-    if data.startswith(b"\x89PNG\r\n\x1a\n"):
-        return read_png(path, data)
-    return read_ppm(path, data)
+    palette = read_palette(data) if data.startswith(b"\x89PNG\r\n\x1a\n") else None
+    try:
+        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                             check=True).stdout
+    except subprocess.CalledProcessError as error:
+        raise ValueError(f"{path}: {error.stderr.decode(errors='replace').strip()}") from error
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    if header is None:
+        raise ValueError(f"{path}: ImageMagick gave no 8-bit binary PPM")
+    pixels = ppm[header.end():]
+    width, height = int(header[1]), int(header[2])
+    row = width * 3
+    if len(pixels) < row * height:
+        raise ValueError(f"{path}: cut short")
+    return Picture(width, height, [pixels[y * row:(y + 1) * row] for y in range(height)], palette)
 
 
 def geometry(width, height):
@@ -288,7 +213,7 @@ def main(args):
     except Fault as fault:
         print(f"{args[2]}: {fault}", file=sys.stderr)
         return 1
-    except (OSError, ValueError, KeyError, zlib.error) as error:
+    except (OSError, ValueError) as error:
         print(f"cannot read a picture: {error}", file=sys.stderr)
         return 2
     sys.exit(__doc__)

@@ -15,9 +15,19 @@ const BACKSPACE = 8;
 // has something to delete (an empty field gets no input event for it).
 const KEEP = ' ';
 
+// The second codes of the extended keys, by their names in
+// platform/base/key_codes.h (a test checks each against it).
+export const EXTENDED_KEY_CODES = Object.freeze({
+  kExtHome: 71, kExtUp: 72, kExtPageUp: 73, kExtLeft: 75, kExtRight: 77, kExtEnd: 79,
+  kExtDown: 80, kExtPageDown: 81, kExtInsert: 82, kExtDel: 83, kExtF11: 133, kExtF12: 134,
+});
+
+// The page's key names for them.
+const K = EXTENDED_KEY_CODES;
 const EXTENDED_CODES = {
-  Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79,
-  ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83, F11: 133, F12: 134,
+  Home: K.kExtHome, ArrowUp: K.kExtUp, PageUp: K.kExtPageUp, ArrowLeft: K.kExtLeft,
+  ArrowRight: K.kExtRight, End: K.kExtEnd, ArrowDown: K.kExtDown, PageDown: K.kExtPageDown,
+  Insert: K.kExtInsert, Delete: K.kExtDel, F11: K.kExtF11, F12: K.kExtF12,
 };
 
 // What one keydown is: [kind, code], [CHAR, unicode] for a typed character

@@ -20,6 +20,7 @@ EMSCRIPTEN_KEEPALIVE int quorvan_run() {
   static CanvasDisplay display;
   // A Ctrl-C typed between runs was meant for none of them.
   ClearBreak();
+  ConnectLayers();
   UseDisplay(&display);
   const RunOutcome outcome = RunProgram();
   FinishPlatform(outcome.end);

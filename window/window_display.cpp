@@ -20,11 +20,11 @@
 #include <string>
 
 #include "platform/base/break_flag.h"
-#include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/graph_types.h"
 #include "platform/screen/png_writer.h"
 #include "platform/screen/screenshot.h"
+#include "platform/terminal/terminal_display.h"
 #include "window/quiet_libraries.h"
 #include "window/window_geometry.h"
 #include "window/window_icon.h"

@@ -11,6 +11,7 @@
 // characters come from text input.
 #include "window/window_keys.h"
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/console/cp866.h"
@@ -22,60 +23,43 @@ constexpr WindowKey Char(int code) { return {WindowKey::kKey, {KeyEvent::kChar, 
 constexpr WindowKey Extended(int code) { return {WindowKey::kKey, {KeyEvent::kExtended, code}}; }
 constexpr WindowKey Break() { return {WindowKey::kKey, {KeyEvent::kBreak, 0}}; }
 
+struct ExtendedKey {
+  SDL_Keycode sym;
+  int code;
+};
+
+// The cursor and editing keys, and F11 (F1-F10 are a range).
+constexpr ExtendedKey kCursorKeys[] = {
+    {SDLK_HOME, kExtHome},     {SDLK_UP, kExtUp},
+    {SDLK_PAGEUP, kExtPageUp}, {SDLK_LEFT, kExtLeft},
+    {SDLK_RIGHT, kExtRight},   {SDLK_END, kExtEnd},
+    {SDLK_DOWN, kExtDown},     {SDLK_PAGEDOWN, kExtPageDown},
+    {SDLK_INSERT, kExtInsert}, {SDLK_DELETE, kExtDel},
+    {SDLK_F11, kExtF11},
+};
+
+// The keypad's keys while Num Lock is off; with it on they type digits.
+constexpr ExtendedKey kKeypadKeys[] = {
+    {SDLK_KP_7, kExtHome},     {SDLK_KP_8, kExtUp},       {SDLK_KP_9, kExtPageUp},
+    {SDLK_KP_4, kExtLeft},     {SDLK_KP_6, kExtRight},    {SDLK_KP_1, kExtEnd},
+    {SDLK_KP_2, kExtDown},     {SDLK_KP_3, kExtPageDown}, {SDLK_KP_0, kExtInsert},
+    {SDLK_KP_PERIOD, kExtDel},
+};
+
+template <std::size_t N>
+int Find(const ExtendedKey (&table)[N], SDL_Keycode sym) {
+  for (const ExtendedKey& key : table) {
+    if (key.sym == sym) return key.code;
+  }
+  return kExtUnknown;
+}
+
 // The extended code of a cursor or function key, kExtUnknown for any other.
 int ExtendedCode(SDL_Keycode sym, bool numLock) {
-  switch (sym) {
-    case SDLK_HOME:
-      return kExtHome;
-    case SDLK_UP:
-      return kExtUp;
-    case SDLK_PAGEUP:
-      return kExtPageUp;
-    case SDLK_LEFT:
-      return kExtLeft;
-    case SDLK_RIGHT:
-      return kExtRight;
-    case SDLK_END:
-      return kExtEnd;
-    case SDLK_DOWN:
-      return kExtDown;
-    case SDLK_PAGEDOWN:
-      return kExtPageDown;
-    case SDLK_INSERT:
-      return kExtInsert;
-    case SDLK_DELETE:
-      return kExtDel;
-    case SDLK_F11:
-      return kExtF11;
-    default:
-      break;
-  }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return kExtF1 + (sym - SDLK_F1);
-  if (numLock) return kExtUnknown;  // the keypad types digits, as text
-  switch (sym) {
-    case SDLK_KP_7:
-      return kExtHome;
-    case SDLK_KP_8:
-      return kExtUp;
-    case SDLK_KP_9:
-      return kExtPageUp;
-    case SDLK_KP_4:
-      return kExtLeft;
-    case SDLK_KP_6:
-      return kExtRight;
-    case SDLK_KP_1:
-      return kExtEnd;
-    case SDLK_KP_2:
-      return kExtDown;
-    case SDLK_KP_3:
-      return kExtPageDown;
-    case SDLK_KP_0:
-      return kExtInsert;
-    case SDLK_KP_PERIOD:
-      return kExtDel;
-    default:
-      return kExtUnknown;
-  }
+  const int code = Find(kCursorKeys, sym);
+  if (code != kExtUnknown || numLock) return code;
+  return Find(kKeypadKeys, sym);
 }
 
 // The letter of a Ctrl+letter, 0 for none.  Under a non-Latin layout the

@@ -1,4 +1,4 @@
-// The time of day, as the old clock call gives it.
+// The time of day in whole hours, minutes, seconds and hundredths.
 #pragma once
 
 struct TimeOfDay {

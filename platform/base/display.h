@@ -3,10 +3,13 @@
 // This is the seam between the program and the person: the screen, the
 // console and the keyboard (the layers above) talk only to this interface
 // and never know which display they have.  The peers that implement it live
-// above them (platform/display/, window/):
-//   OffscreenDisplay - tests: scripted keys, a manual clock, no window;
-//   TerminalDisplay  - standard input and output, the screen kept off screen;
-//   WindowDisplay    - an SDL2 window showing the screen, scaled.
+// above them:
+//   OffscreenDisplay - tests: scripted keys, a manual clock, no window
+//                      (platform/display/);
+//   TerminalDisplay  - standard input and output, the screen as text or a
+//                      picture (platform/terminal/);
+//   WindowDisplay    - an SDL2 window showing the screen, scaled (window/);
+//   CanvasDisplay    - the web page's canvas (web/).
 //
 //   OffscreenDisplay display;
 //   UseDisplay(&display);

@@ -8,6 +8,7 @@
 #include "numeric/run_error.h"
 #include "platform/base/display.h"
 #include "platform/base/os_error.h"
+#include "platform/console/console_state.h"
 #include "platform/screen/fonts.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screen_buffer.h"
@@ -21,9 +22,10 @@ constexpr int kWindowBottom = kConsoleRows * kCellHeight - 1;  // pixel row 399
 constexpr std::uint8_t kTextColour = 7;
 constexpr std::size_t kMaxReportLength = 255;
 
-int column = 0;
-int row = 0;
-bool directVideo = true;
+// The teletype's part of the console's state.
+int& column = Console().column;
+int& row = Console().row;
+bool& directVideo = Console().directVideo;
 
 void PaintCell(std::uint8_t c) {
   Framebuffer& screen = Screen();
@@ -104,12 +106,6 @@ int ConsoleRow() { return row; }
 void ConsoleHome() {
   column = 0;
   row = 0;
-}
-
-void ResetTeletype() {
-  ConsoleHome();
-  directVideo = true;
-  SetGraphicsStartHook(ConsoleHome);  // the new mode's console starts in the top-left cell
 }
 
 void SetDirectVideo(bool on) { directVideo = on; }

@@ -1,11 +1,11 @@
-// The console: the screen-and-keyboard unit's text device.
+// The console: text written at a cursor on the screen, and the keyboard.
 //
 // Text is code page 866 bytes written at the cursor.  In text mode it goes to
 // the terminal; while graphics is on and DirectVideo is false each character
 // is painted into an 8 x 16 cell of the graphics screen (80 columns, 25 rows,
 // glyph in colour 7 on black), and the terminal display keeps a copy on
-// standard output.  CR, LF, BS, wrap after column 79 and scrolling on the
-// 25th row work as on the old teletype.
+// standard output.  CR, LF and BS move the cursor, a character after column
+// 79 wraps to the next row and a line end on the 25th row scrolls up.
 //
 // Every console statement returns an I/O result: 0, kBreak after
 // Ctrl-Break (the console has already written "^C" and a line end), or a
@@ -26,12 +26,9 @@ int ConsoleWrite(std::string_view cp866);
 // Cursor cell, 0-based.
 int ConsoleColumn();
 int ConsoleRow();
-// Cursor to the top-left cell: graphics mode has just started (InitGraph).
+// Cursor to the top-left cell: graphics mode has just started (InitGraph;
+// the session sets it as the screen's start hook).
 void ConsoleHome();
-// The teletype's start-up state: cursor home, DirectVideo on.  It also asks
-// the screen to home the cursor whenever graphics mode starts.  Part of
-// ResetConsole (console_reset.h).
-void ResetTeletype();
 
 // False routes console text through the character services, so it shows on
 // the graphics screen.

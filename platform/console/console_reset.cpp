@@ -1,11 +1,10 @@
 #include "platform/console/console_reset.h"
 
-#include "platform/console/console.h"
-#include "platform/console/keyboard.h"
-#include "platform/console/line_editor.h"
+#include "platform/console/console_state.h"
 
-void ResetConsole() {
-  ResetTeletype();
-  ResetLineEditor();
-  ResetKeyboard();
+ConsoleState& Console() {
+  static ConsoleState state;
+  return state;
 }
+
+void ResetConsole() { Console() = ConsoleState{}; }

@@ -1,13 +1,14 @@
-// The keyboard of the screen-and-keyboard unit over the display's keys.
+// The console's keyboard: the display's keys as key codes, an extended key as two.
 #include "platform/console/keyboard.h"
 
 #include "platform/base/display.h"
 #include "platform/console/console.h"
+#include "platform/console/console_state.h"
 #include "platform/screen/graph.h"
 
 namespace {
 
-int pendingSecond = -1;  // second code of an extended key, for the next ReadKey
+int& pendingSecond = Console().pendingSecond;  // for the next ReadKey
 
 }  // namespace
 
@@ -59,7 +60,5 @@ void Delay(unsigned milliseconds) {
 }
 
 TimeOfDay GetTime() { return CurrentDisplay().Now(); }
-
-void ResetKeyboard() { pendingSecond = -1; }
 
 void ShowKeyPrompt(std::string_view cp866) { CurrentDisplay().ShowKeyPrompt(cp866); }

@@ -26,8 +26,6 @@ TimeOfDay GetTime();
 KeyEvent ReadKeyEvent();
 // Shows the screen's changes now, as before a wait.
 void PresentScreen();
-// Forgets a pending second code (part of ResetConsole).
-void ResetKeyboard();
 
 // Tells the display that the program now waits for a key with this prompt
 // (code page 866) on the screen; see Display::ShowKeyPrompt.

@@ -9,13 +9,15 @@
 #include "platform/base/key_codes.h"
 #include "platform/base/os_error.h"
 #include "platform/console/console.h"
+#include "platform/console/console_state.h"
 #include "platform/console/keyboard.h"
 
 namespace {
 
-char previous[kMaxLineLength];
-int previousLength = 0;
-bool inputEnded = false;
+// The line editor's part of the console's state.
+char previous[kMaxLineLength];  // its first previousLength characters count
+int& previousLength = Console().previousLength;
+bool& inputEnded = Console().inputEnded;
 
 void Remember(const char* line, int length) {
   std::memcpy(previous, line, static_cast<std::size_t>(length));
@@ -151,9 +153,4 @@ int ConsoleReadLine(char* buffer, int capacity, int& length, bool& ended) {
   const int limit = std::clamp(capacity, 0, kMaxLineLength);
   if (CurrentDisplay().TakesLines()) return TakeLine(buffer, limit, length, ended);
   return EditLine(buffer, limit, length, ended);
-}
-
-void ResetLineEditor() {
-  previousLength = 0;
-  inputEnded = false;
 }

@@ -26,6 +26,3 @@
 // end: the characters read so far are returned, and every later read returns
 // nothing with ended set.  A read that fails returns its run-time error.
 int ConsoleReadLine(char* buffer, int capacity, int& length, bool& ended);
-
-// Forgets the previous line and the end of input (part of ResetConsole).
-void ResetLineEditor();

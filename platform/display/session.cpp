@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "platform/base/prompt_motion.h"
+#include "platform/console/console.h"
 #include "platform/console/keyboard.h"
-#include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screenshot.h"
+#include "platform/terminal/terminal_display.h"
 #ifdef QUORVAN_HAVE_WINDOW
 #include <dlfcn.h>
 
@@ -157,7 +158,10 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   return terminal();
 }
 
+void ConnectLayers() { SetGraphicsStartHook(ConsoleHome); }
+
 std::unique_ptr<Display> StartPlatform(const PlatformOptions& options) {
+  ConnectLayers();
   std::unique_ptr<Display> display = MakeDisplay(options);
   UseDisplay(display.get());
   SetScreenshotPath(options.screenshotPath);

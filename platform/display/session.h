@@ -28,8 +28,13 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error);
 // InitGraph.
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options);
 
-// MakeDisplay, then the display in use and the screenshot asked for
-// (written when graphics mode ends and when a run stops in graphics mode).
+// Sets the hooks between the layers, once for the process: when graphics
+// mode starts, the console's cursor goes to the top-left cell.
+void ConnectLayers();
+
+// ConnectLayers and MakeDisplay, then the display in use and the screenshot
+// asked for (written when graphics mode ends and when a run stops in
+// graphics mode).
 std::unique_ptr<Display> StartPlatform(const PlatformOptions& options);
 
 // How the run ended.

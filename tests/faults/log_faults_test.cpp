@@ -50,7 +50,7 @@ Launch In(const fs::path& dir) {
   return launch;
 }
 
-// Where a stop that the statement at phase 1 (the log's creation) reports:
+// Where a stop at the run log's creation (the run's first statement) reports:
 // a directory in the log's place cannot be opened as a file.
 Report CreationStatement() {
   Scratch scratch;
@@ -58,7 +58,7 @@ Report CreationStatement() {
   return RunIn(In(scratch.Path())).report;
 }
 
-// A stop at phase 1 comes before graphics mode and before any text: the
+// A stop at the log's creation comes before graphics mode and before any text: the
 // report is all that standard output gets.
 void ExpectStoppedAtCreation(const Outcome& run, int code) {
   ASSERT_FALSE(run.ending.timedOut);

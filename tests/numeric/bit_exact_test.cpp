@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr StopPlace kTestPlace{0x00FF, 0x1234};  // no statement of the program
+
 struct Bits {
   std::uint64_t significand;
   std::uint16_t signExponent;
@@ -218,7 +220,8 @@ constexpr TickLabel kTickLabels[] = {
 
 TEST(BitExactTest, TickLabels) {
   for (const TickLabel& c : kTickLabels) {
-    EXPECT_EQ(Real6Multiply(Real6FromInt(63 * c.i), PixelUnitReal6).bytes, c.bytes) << c.i;
+    EXPECT_EQ(Real6Multiply(Real6FromInt(63 * c.i), PixelUnitReal6, kTestPlace).bytes, c.bytes)
+        << c.i;
   }
 }
 
@@ -290,10 +293,10 @@ TEST(BitExactTest, Markers) {
       if (std::string_view(s.name) == c.search) x = Value(s.xmin);
     }
     const extended h = F(x) / PixelUnit;
-    EXPECT_EQ(RoundToInt(x / PixelUnit), c.column) << c.search;
-    EXPECT_EQ(RoundToInt(h), c.height) << c.search;
-    EXPECT_EQ(ExtendedToReal6(x).bytes, c.abscissa) << c.search;
-    EXPECT_EQ(ExtendedToReal6(h * PixelUnit).bytes, c.ordinate) << c.search;
+    EXPECT_EQ(RoundToInt(x / PixelUnit, kTestPlace), c.column) << c.search;
+    EXPECT_EQ(RoundToInt(h, kTestPlace), c.height) << c.search;
+    EXPECT_EQ(ExtendedToReal6(x, kTestPlace).bytes, c.abscissa) << c.search;
+    EXPECT_EQ(ExtendedToReal6(h * PixelUnit, kTestPlace).bytes, c.ordinate) << c.search;
   }
 }
 

@@ -57,7 +57,7 @@ struct Real6DecimalsCase {
 class Real6DecimalPlacesTest : public testing::TestWithParam<Real6DecimalsCase> {};
 
 TEST_P(Real6DecimalPlacesTest, OfTheRealValue) {
-  EXPECT_EQ(DecimalPlaces(ExtendedToReal6(GetParam().value)), GetParam().decimals);
+  EXPECT_EQ(DecimalPlaces(ExtendedToReal6(GetParam().value, kTestPlace)), GetParam().decimals);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,7 +45,7 @@ class CheckFloatFlagsTest : public testing::TestWithParam<FlagCase> {};
 TEST_P(CheckFloatFlagsTest, StopsWithTheCodeOfTheWorstFlag) {
   ClearFloatFlags();
   RaiseFlags(GetParam().raised);
-  EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), GetParam().code);
+  EXPECT_EQ(StopCode([] { CheckFloatFlags(kTestPlace); }), GetParam().code);
   ClearFloatFlags();
 }
 
@@ -61,12 +61,12 @@ INSTANTIATE_TEST_SUITE_P(Priorities, CheckFloatFlagsTest,
 TEST(CheckFloatFlagsTest, ReportsTheStatementThatChecks) {
   ClearFloatFlags();
   RaiseFlags(FE_OVERFLOW);
-  const int line = __LINE__ + 2;
   try {
-    CheckFloatFlags();
+    CheckFloatFlags(kTestPlace);
     FAIL() << "no stop";
   } catch (const RunError& e) {
-    EXPECT_EQ(e.where.line(), static_cast<unsigned>(line));
+    EXPECT_EQ(e.where.unit, kTestPlace.unit);
+    EXPECT_EQ(e.where.statement, kTestPlace.statement);
   }
 }
 
@@ -78,15 +78,15 @@ TEST(CheckFloatFlagsTest, SeesRealArithmetic) {
   ClearFloatFlags();
   extended r = big * 2;
   KeepFloat(r);
-  EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), kFloatOverflow);
+  EXPECT_EQ(StopCode([] { CheckFloatFlags(kTestPlace); }), kFloatOverflow);
   ClearFloatFlags();
   r = zero / zero;
   KeepFloat(r);
-  EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), kInvalidFloatOperation);
+  EXPECT_EQ(StopCode([] { CheckFloatFlags(kTestPlace); }), kInvalidFloatOperation);
   ClearFloatFlags();
   r = big / zero;
   KeepFloat(r);
-  EXPECT_EQ(StopCode([] { CheckFloatFlags(); }), kDivisionByZero);
+  EXPECT_EQ(StopCode([] { CheckFloatFlags(kTestPlace); }), kDivisionByZero);
 }
 
 TEST(QuietFloatTest, HidesWhatTheBlockRaisesAndKeepsTheCallersFlags) {

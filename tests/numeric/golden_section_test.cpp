@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "numeric/objective.h"
@@ -33,10 +34,16 @@ extended Search(extended a, extended b, extended eps, RealFunction g, int& calls
   return x;
 }
 
-TEST(GoldenSectionTest, RatioIsTheDecimal0618034) {
+// 0.618034 lies in [1/2, 1), so its nearest extended has the exponent of
+// that range and the significand 618034 * 2^64 / 10^6 rounded to the nearest
+// integer, worked out here in integers.
+TEST(GoldenSectionTest, RatioIsTheExtendedNearestTo0618034) {
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(618034) << 64;
+  ASSERT_NE(scaled % 1000000, 500000u) << "a tie would need its own rule";
+  const auto nearest = static_cast<std::uint64_t>((scaled + 500000) / 1000000);
   const ExtendedBits bits = BitsOf(kGoldenRatio);
-  EXPECT_EQ(bits.significand, 0x9E3779E9D0E991FFu);
-  EXPECT_EQ(bits.signExponent, 0x3FFE);
+  EXPECT_EQ(bits.significand, nearest);
+  EXPECT_EQ(bits.signExponent, 0x3FFE);  // positive, in [1/2, 1)
 }
 
 struct SearchCase {

@@ -20,6 +20,10 @@ inline extended Typed(const std::string& text) {
   return value;
 }
 
+// The place the tests hand to the operations that can stop: one no statement
+// of the program has.
+constexpr StopPlace kTestPlace{0x00FF, 0x1234};
+
 // The run-time error code that fn stops with, or 0 when it returns.
 template <class Fn>
 int StopCode(Fn fn) {

@@ -53,21 +53,21 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{1e4931L, kFloatOverflow},   // 18x overflows, never inf - inf
                     StopCase{-kLargest, kFloatOverflow}));
 
-// The report names F's check by its line, 0002:001A or 0002:0022, whichever
-// path found the flag; reports that users send quote these.
-TEST(ObjectiveTest, StopsAtTheLineOfTheCheck) {
+// The report names F's check, 0002:001A or 0002:0022, whichever path found
+// the flag; reports that users send quote these.
+TEST(ObjectiveTest, StopsAtThePlaceOfTheCheck) {
   const struct {
     extended x;
-    unsigned line;
-  } cases[] = {{1e3000L, 26}, {1e4931L, 26},   {-1e3000L, 26},  // the polynomial's terms
-               {-34010, 34},  {-34069.7L, 34}, {-1e6L, 34}};    // the product, the exponential
+    unsigned statement;
+  } cases[] = {{1e3000L, 0x1A}, {1e4931L, 0x1A},   {-1e3000L, 0x1A},  // the polynomial's terms
+               {-34010, 0x22},  {-34069.7L, 0x22}, {-1e6L, 0x22}};  // the product, the exponential
   for (const auto& c : cases) {
     try {
       F(c.x);
       ADD_FAILURE() << "no stop at " << static_cast<double>(c.x);
     } catch (const RunError& e) {
-      EXPECT_EQ(e.where.line(), c.line) << static_cast<double>(c.x);
-      EXPECT_TRUE(std::string_view(e.where.file_name()).ends_with("numeric/objective.cpp"));
+      EXPECT_EQ(e.where.unit, kUnitObjective) << static_cast<double>(c.x);
+      EXPECT_EQ(e.where.statement, c.statement) << static_cast<double>(c.x);
     }
   }
 }

@@ -26,7 +26,7 @@ struct LayoutCase {
 class Real6LayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Real6LayoutTest, BytesAndBack) {
-  EXPECT_EQ(ExtendedToReal6(GetParam().value).bytes, GetParam().bytes);
+  EXPECT_EQ(ExtendedToReal6(GetParam().value, kTestPlace).bytes, GetParam().bytes);
   if (GetParam().value == Rint(GetParam().value) && Abs(GetParam().value) < 2e9L) {
     EXPECT_EQ(Real6FromInt(static_cast<std::int32_t>(GetParam().value)).bytes, GetParam().bytes);
   }
@@ -64,8 +64,8 @@ struct RoundCase {
 class ExtendedToReal6RoundingTest : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(ExtendedToReal6RoundingTest, HalvesAwayFromZeroOnFortyBits) {
-  EXPECT_EQ(Real6ToExtended(ExtendedToReal6(GetParam().value)), GetParam().rounded);
-  EXPECT_EQ(Real6ToExtended(ExtendedToReal6(-GetParam().value)), -GetParam().rounded);
+  EXPECT_EQ(Real6ToExtended(ExtendedToReal6(GetParam().value, kTestPlace)), GetParam().rounded);
+  EXPECT_EQ(Real6ToExtended(ExtendedToReal6(-GetParam().value, kTestPlace)), -GetParam().rounded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,28 +78,29 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundCase{OnePlus(1, 39), OnePlus(1, 39)}));
 
 TEST(ExtendedToReal6Test, EdgesOfTheRange) {
-  EXPECT_NEAR(static_cast<double>(Real6ToExtended(ExtendedToReal6(1e38L))), 9.99999999999918e37,
-              1e24);
+  EXPECT_NEAR(static_cast<double>(Real6ToExtended(ExtendedToReal6(1e38L, kTestPlace))),
+              9.99999999999918e37, 1e24);
   const extended largest = std::ldexp(2 - std::ldexp(1.0L, -39), 126);
-  EXPECT_EQ(Real6ToExtended(ExtendedToReal6(largest)), largest);
+  EXPECT_EQ(Real6ToExtended(ExtendedToReal6(largest, kTestPlace)), largest);
   // Rounds up to 2^127, beyond the largest real6.
-  EXPECT_EQ(StopCode([] { ExtendedToReal6(std::ldexp(2 - std::ldexp(1.0L, -41), 126)); }),
-            kFloatOverflow);
-  EXPECT_EQ(StopCode([] { ExtendedToReal6(2e38L); }), kFloatOverflow);
-  EXPECT_EQ(StopCode([] { ExtendedToReal6(-2e38L); }), kFloatOverflow);
-  EXPECT_EQ(StopCode([] { ExtendedToReal6(kInfinity); }), kFloatOverflow);
-  EXPECT_EQ(StopCode([] { ExtendedToReal6(kQuietNaN); }), kFloatOverflow);
-  EXPECT_EQ(ExtendedToReal6(std::ldexp(1.0L, -128) * 0.999L).bytes, Bytes{});
-  EXPECT_EQ(ExtendedToReal6(kSmallestDenormal).bytes, Bytes{});
+  EXPECT_EQ(
+      StopCode([] { ExtendedToReal6(std::ldexp(2 - std::ldexp(1.0L, -41), 126), kTestPlace); }),
+      kFloatOverflow);
+  EXPECT_EQ(StopCode([] { ExtendedToReal6(2e38L, kTestPlace); }), kFloatOverflow);
+  EXPECT_EQ(StopCode([] { ExtendedToReal6(-2e38L, kTestPlace); }), kFloatOverflow);
+  EXPECT_EQ(StopCode([] { ExtendedToReal6(kInfinity, kTestPlace); }), kFloatOverflow);
+  EXPECT_EQ(StopCode([] { ExtendedToReal6(kQuietNaN, kTestPlace); }), kFloatOverflow);
+  EXPECT_EQ(ExtendedToReal6(std::ldexp(1.0L, -128) * 0.999L, kTestPlace).bytes, Bytes{});
+  EXPECT_EQ(ExtendedToReal6(kSmallestDenormal, kTestPlace).bytes, Bytes{});
 }
 
 TEST(ExtendedToReal6Test, StopsAtTheCallersStatement) {
-  const int line = __LINE__ + 2;
   try {
-    ExtendedToReal6(1e39L);
+    ExtendedToReal6(1e39L, kTestPlace);
     FAIL() << "no stop";
   } catch (const RunError& e) {
-    EXPECT_EQ(e.where.line(), static_cast<unsigned>(line));
+    EXPECT_EQ(e.where.unit, kTestPlace.unit);
+    EXPECT_EQ(e.where.statement, kTestPlace.statement);
   }
 }
 
@@ -121,7 +122,8 @@ struct LabelCase {
 class Real6LabelTest : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(Real6LabelTest, ProductOfTheScaleAsText) {
-  real6 value = Real6Multiply(Real6FromInt(GetParam().n), ExtendedToReal6(0.05L));
+  real6 value =
+      Real6Multiply(Real6FromInt(GetParam().n), ExtendedToReal6(0.05L, kTestPlace), kTestPlace);
   if (GetParam().negated) value = Real6Negate(value);
   EXPECT_EQ(RealText(value, 1, 2), GetParam().text);
 }
@@ -140,57 +142,64 @@ TEST(Real6Test, RealTextPadsAndKeepsTheSign) {
 
 TEST(Real6Test, ProductsOfSmallIntegersAndTheScaleRoundOnce) {
   // n * scale is exact in extended, so ExtendedToReal6 of it is the one rounding.
-  const real6 scale = ExtendedToReal6(0.05L);
+  const real6 scale = ExtendedToReal6(0.05L, kTestPlace);
   for (int n = -400; n <= 400; ++n) {
     const extended exact = n * Real6ToExtended(scale);
-    EXPECT_EQ(Real6Multiply(Real6FromInt(n), scale).bytes, ExtendedToReal6(exact).bytes) << n;
+    EXPECT_EQ(Real6Multiply(Real6FromInt(n), scale, kTestPlace).bytes,
+              ExtendedToReal6(exact, kTestPlace).bytes)
+        << n;
   }
 }
 
 TEST(Real6Test, ProductRoundsHalvesAwayFromZero) {
   // (1 + 3 * 2^-39) * 1.5 = 1.5 + 4.5 * 2^-39: a half between 4 and 5 units.
-  const real6 a = ExtendedToReal6(OnePlus(3, 39));
-  const real6 b = ExtendedToReal6(1.5L);
-  EXPECT_EQ(Real6ToExtended(Real6Multiply(a, b)), 1.5L + std::ldexp(5.0L, -39));
-  EXPECT_EQ(Real6ToExtended(Real6Multiply(Real6Negate(a), b)), -(1.5L + std::ldexp(5.0L, -39)));
+  const real6 a = ExtendedToReal6(OnePlus(3, 39), kTestPlace);
+  const real6 b = ExtendedToReal6(1.5L, kTestPlace);
+  EXPECT_EQ(Real6ToExtended(Real6Multiply(a, b, kTestPlace)), 1.5L + std::ldexp(5.0L, -39));
+  EXPECT_EQ(Real6ToExtended(Real6Multiply(Real6Negate(a), b, kTestPlace)),
+            -(1.5L + std::ldexp(5.0L, -39)));
   // Just below a power of two the rounding carries into the exponent.
-  const real6 below = ExtendedToReal6(2 - std::ldexp(1.0L, -39));
-  EXPECT_EQ(Real6ToExtended(Real6Multiply(below, below)), 4 - std::ldexp(1.0L, -37));
+  const real6 below = ExtendedToReal6(2 - std::ldexp(1.0L, -39), kTestPlace);
+  EXPECT_EQ(Real6ToExtended(Real6Multiply(below, below, kTestPlace)), 4 - std::ldexp(1.0L, -37));
 }
 
 TEST(Real6Test, ProductOverflowAndUnderflow) {
-  const real6 big = ExtendedToReal6(1e38L);
-  const real6 tiny = ExtendedToReal6(1e-38L);
-  EXPECT_EQ(StopCode([&] { Real6Multiply(big, Real6FromInt(2)); }), kFloatOverflow);
-  EXPECT_EQ(Real6Multiply(tiny, ExtendedToReal6(0.01L)).bytes, Bytes{});
-  EXPECT_EQ(Real6Multiply(big, Real6FromInt(0)).bytes, Bytes{});
-  EXPECT_NEAR(static_cast<double>(Real6ToExtended(Real6Multiply(big, tiny))), 1.0, 1e-11);
+  const real6 big = ExtendedToReal6(1e38L, kTestPlace);
+  const real6 tiny = ExtendedToReal6(1e-38L, kTestPlace);
+  EXPECT_EQ(StopCode([&] { Real6Multiply(big, Real6FromInt(2), kTestPlace); }), kFloatOverflow);
+  EXPECT_EQ(Real6Multiply(tiny, ExtendedToReal6(0.01L, kTestPlace), kTestPlace).bytes, Bytes{});
+  EXPECT_EQ(Real6Multiply(big, Real6FromInt(0), kTestPlace).bytes, Bytes{});
+  EXPECT_NEAR(static_cast<double>(Real6ToExtended(Real6Multiply(big, tiny, kTestPlace))), 1.0,
+              1e-11);
 }
 
 TEST(Real6Test, QuotientRoundsToNearest) {
   for (int a : {1, 2, 10, 63, -7, 1000}) {
     for (int b : {3, 7, 10, -9, 11}) {
-      EXPECT_EQ(Real6Divide(Real6FromInt(a), Real6FromInt(b)).bytes,
-                ExtendedToReal6(static_cast<extended>(a) / b).bytes)
+      EXPECT_EQ(Real6Divide(Real6FromInt(a), Real6FromInt(b), kTestPlace).bytes,
+                ExtendedToReal6(static_cast<extended>(a) / b, kTestPlace).bytes)
           << a << "/" << b;
     }
   }
-  EXPECT_EQ(Real6Divide(Real6FromInt(1), Real6FromInt(10)).bytes,
+  EXPECT_EQ(Real6Divide(Real6FromInt(1), Real6FromInt(10), kTestPlace).bytes,
             (Bytes{0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}));
 }
 
 TEST(Real6Test, QuotientErrors) {
-  const real6 big = ExtendedToReal6(1e38L);
-  EXPECT_EQ(StopCode([&] { Real6Divide(Real6FromInt(1), Real6FromInt(0)); }), kDivisionByZero);
-  EXPECT_EQ(StopCode([&] { Real6Divide(Real6FromInt(0), Real6FromInt(0)); }), kDivisionByZero);
-  EXPECT_EQ(StopCode([&] { Real6Divide(big, ExtendedToReal6(0.1L)); }), kFloatOverflow);
-  EXPECT_EQ(Real6Divide(Real6FromInt(0), Real6FromInt(5)).bytes, Bytes{});
-  EXPECT_EQ(Real6Divide(ExtendedToReal6(1e-38L), big).bytes, Bytes{});
+  const real6 big = ExtendedToReal6(1e38L, kTestPlace);
+  EXPECT_EQ(StopCode([&] { Real6Divide(Real6FromInt(1), Real6FromInt(0), kTestPlace); }),
+            kDivisionByZero);
+  EXPECT_EQ(StopCode([&] { Real6Divide(Real6FromInt(0), Real6FromInt(0), kTestPlace); }),
+            kDivisionByZero);
+  EXPECT_EQ(StopCode([&] { Real6Divide(big, ExtendedToReal6(0.1L, kTestPlace), kTestPlace); }),
+            kFloatOverflow);
+  EXPECT_EQ(Real6Divide(Real6FromInt(0), Real6FromInt(5), kTestPlace).bytes, Bytes{});
+  EXPECT_EQ(Real6Divide(ExtendedToReal6(1e-38L, kTestPlace), big, kTestPlace).bytes, Bytes{});
 }
 
 TEST(Real6Test, CompareByValue) {
   const real6 minusTwo = Real6FromInt(-2), minusOne = Real6FromInt(-1), zero{},
-              half = ExtendedToReal6(0.5L), one = Real6FromInt(1);
+              half = ExtendedToReal6(0.5L, kTestPlace), one = Real6FromInt(1);
   const real6 order[] = {minusTwo, minusOne, zero, half, one};
   for (int i = 0; i < 5; ++i) {
     for (int j = 0; j < 5; ++j) {

@@ -17,7 +17,7 @@ struct RoundCase {
 class RoundToIntTest : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundToIntTest, NearestWithHalvesToEven) {
-  EXPECT_EQ(RoundToInt(GetParam().x), GetParam().rounded);
+  EXPECT_EQ(RoundToInt(GetParam().x, kTestPlace), GetParam().rounded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RoundToIntRangeTest : public testing::TestWithParam<extended> {};
 
 TEST_P(RoundToIntRangeTest, OutsideThe32BitRangeIs207) {
-  EXPECT_EQ(StopCode([] { RoundToInt(GetParam()); }), kInvalidFloatOperation);
+  EXPECT_EQ(StopCode([] { RoundToInt(GetParam(), kTestPlace); }), kInvalidFloatOperation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RoundToIntRangeTest,
@@ -40,12 +40,12 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundToIntRangeTest,
                                          -2147483649.0L, 1e20L, -kLargest, kInfinity, kQuietNaN));
 
 TEST(RoundToIntTest, StopsAtTheCallersStatement) {
-  const int line = __LINE__ + 2;
   try {
-    RoundToInt(1e10L);
+    RoundToInt(1e10L, kTestPlace);
     FAIL() << "no stop";
   } catch (const RunError& e) {
-    EXPECT_EQ(e.where.line(), static_cast<unsigned>(line));
+    EXPECT_EQ(e.where.unit, kTestPlace.unit);
+    EXPECT_EQ(e.where.statement, kTestPlace.statement);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "numeric/run_error.h"
 #include "platform/console/cp866.h"
 #include "platform/console/keyboard.h"
+#include "platform/display/session.h"
 #include "tests/platform/console_fixture.h"
 
 namespace {
@@ -147,7 +148,11 @@ TEST_F(ConsoleTest, DirectVideoOrTextModeKeepsTheScreenUnpainted) {
   EXPECT_EQ(display_.Text(), "ab");
 }
 
+// The session connects the layers once; a later reset of the console does
+// not undo it.
 TEST_F(ConsoleTest, GraphicsStartPutsTheCursorHome) {
+  ConnectLayers();
+  ResetConsole();
   ASSERT_EQ(ConsoleWrite("Graphics error:x\r\nprompt: "), 0);
   CloseGraph();
   std::int16_t driver = Detect, mode = 0;

@@ -196,7 +196,7 @@ TEST_F(LineEditorTest, TheEndAfterALineEchoesNothing) {
     SCOPED_TRACE(piped ? "piped" : "typed");
     OffscreenDisplay display;
     UseDisplay(&display);
-    ResetLineEditor();
+    ResetConsole();
     if (piped) {
       display.AddLine("1");
     } else {

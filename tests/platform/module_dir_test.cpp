@@ -74,11 +74,16 @@ TEST(ModulePath, JoinsTheRelativeDirectory) {
   }
 }
 
+// The directory holds the running file itself, whatever its name.
 TEST(ModulePath, ProgramDirectoryIsThisTestsOwn) {
   const std::string dir = ProgramDirectory();
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), '/');
-  EXPECT_TRUE(fs::exists(dir + "platform_tests")) << dir;
+  bool found = false;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file() && fs::equivalent(entry.path(), "/proc/self/exe")) found = true;
+  }
+  EXPECT_TRUE(found) << dir;
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "platform/console/console.h"
 #include "platform/console/console_reset.h"
 #include "platform/display/offscreen_display.h"
-#include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screenshot.h"
+#include "platform/terminal/terminal_display.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "platform/console/console_reset.h"
 #include "platform/console/cp866.h"
 #include "platform/console/keyboard.h"
-#include "platform/display/terminal_display.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screen_buffer.h"
+#include "platform/terminal/terminal_display.h"
 #include "tests/support/picture_terminal.h"
 
 namespace {
@@ -174,7 +174,9 @@ TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTheTextDisplayWithinTheWait) {
     StartGraphics();
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    if (!c.complete) EXPECT_GE(waited, kAnswerWaitMs - 5) << c.what;
+    if (!c.complete) {
+      EXPECT_GE(waited, kAnswerWaitMs - 5) << c.what;
+    }
     EXPECT_LT(waited, c.complete ? kAnswerWaitMs : kAnswerWaitMs + 500) << c.what;
     const std::string asked = terminal.Take();
     EXPECT_NE(asked.find("\x1b_Gi=31,"), std::string::npos) << c.what;

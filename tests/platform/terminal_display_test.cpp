@@ -1,7 +1,7 @@
 // The terminal display on real descriptors: lines from a pipe, text to a
 // pipe, keys from a pseudo-terminal in raw mode, and the terminal's mode
 // given back on every way out.
-#include "platform/display/terminal_display.h"
+#include "platform/terminal/terminal_display.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

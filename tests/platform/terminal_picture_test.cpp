@@ -2,14 +2,14 @@
 // (libsixel's decoder, base64 and zlib for kitty): after every update the
 // terminal shows the framebuffer, at each scale and cell size; and the
 // terminal's answers, read out of what it sends.
-#include "platform/display/terminal_picture.h"
+#include "platform/terminal/terminal_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/display/terminal_query.h"
+#include "platform/terminal/terminal_query.h"
 #include "tests/support/picture_terminal.h"
 
 namespace {

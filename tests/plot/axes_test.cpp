@@ -1,7 +1,9 @@
 #include "plot/axes.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "plot/plot_numbers.h"
 #include "tests/plot/screen_fixture.h"
@@ -53,27 +55,123 @@ class AxesTest : public ScreenTest {
   }
 };
 
-TEST_F(AxesTest, RunPictureMatchesItsScreenLayout) {
-  DrawRunAxes();
-  const auto drawn = Snapshot();
+// Where the axes stand in a viewport, worked out by hand: the origin in the
+// middle, one step (a tenth of the larger extent) for both axes, labels of
+// step * 0.05 with two decimals.
+struct Layout {
+  const char* what;
+  int x1, y1, x2, y2;  // the viewport on the screen
+  int originX, originY, step;
+  std::string_view labels[10];  // for -5..-1, 1..5 steps
+};
 
-  // The same picture from the screen places of the layout table.
-  ResetDrawing();
-  Line(319, 0, 319, 478);
-  Line(0, 239, 638, 239);
-  SetTextStyle(SmallFont, HorizDir, 4);
-  for (int k = 0; k < 10; ++k) {
-    const int p = kRunTicks[k];
-    Line(319 + p, 239, 319 + p, 244);
-    OutTextXY(319 + p, 249, kRunLabels[k]);
-    Line(319, 239 - p, 324, 239 - p);
-    OutTextXY(314 - TextWidth(kRunLabels[k]), 239 - p, kRunLabels[k]);
+const Layout kLayouts[] = {
+    {"full screen",
+     0,
+     0,
+     639,
+     479,
+     319,
+     239,
+     63,
+     {"-15.75", "-12.60", "-9.45", "-6.30", "-3.15", "3.15", "6.30", "9.45", "12.60", "15.75"}},
+    // W = 99, H = 59: the step comes from the width.
+    {"small viewport",
+     100,
+     100,
+     199,
+     159,
+     149,
+     129,
+     9,
+     {"-2.25", "-1.80", "-1.35", "-0.90", "-0.45", "0.45", "0.90", "1.35", "1.80", "2.25"}},
+};
+
+TEST_F(AxesTest, EachLayoutLightsItsAxesTicksAndLabelsOnly) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.what);
+    ResetDrawing();
+    PaintScreen(9);
+    SetViewPort(static_cast<std::int16_t>(l.x1), static_cast<std::int16_t>(l.y1),
+                static_cast<std::int16_t>(l.x2), static_cast<std::int16_t>(l.y2), true);
+    DrawAxes(0, 0, 15, PixelUnitReal6, true, "x", "y");
+
+    const int w = l.x2 - l.x1, h = l.y2 - l.y1;
+    // Pixels of the axes and ticks, and pixels where text may be.
+    std::vector<std::vector<bool>> line(kScreenHeight, std::vector<bool>(kScreenWidth));
+    std::vector<std::vector<bool>> allowed(kScreenHeight, std::vector<bool>(kScreenWidth));
+    auto mark = [&](std::vector<std::vector<bool>>& mask, int x1, int y1, int x2, int y2) {
+      for (int y = std::max(y1, l.y1); y <= std::min(y2, l.y2); ++y) {
+        for (int x = std::max(x1, l.x1); x <= std::min(x2, l.x2); ++x) mask[y][x] = true;
+      }
+    };
+    auto lit = [&](int x1, int y1, int x2, int y2) {
+      for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+          if (x >= l.x1 && x <= l.x2 && y >= l.y1 && y <= l.y2) {
+            EXPECT_EQ(Pixel(x, y), 15) << "(" << x << ", " << y << ")";
+          }
+        }
+      }
+      mark(line, x1, y1, x2, y2);
+    };
+    lit(l.originX, l.originY - h / 2, l.originX, l.originY + h / 2);
+    lit(l.originX - w / 2, l.originY, l.originX + w / 2, l.originY);
+    // Ticks of five pixels below the x axis and right of the y axis.
+    for (int k = 0; k < 10; ++k) {
+      const int p = l.step * (k < 5 ? k - 5 : k - 4);
+      lit(l.originX + p, l.originY, l.originX + p, l.originY + 5);
+      lit(l.originX, l.originY - p, l.originX + 5, l.originY - p);
+    }
+
+    // A text's ink, leaving out the lines, lies in its box (one column past
+    // the width, half a height below for a descender) and reaches into the
+    // box's top-left corner, where the box is wholly on the viewport.
+    auto text = [&](int x, int y, std::string_view what) {
+      SCOPED_TRACE(std::string(what));
+      const TextBox box = BoxOf(x, y, what);
+      const int right = box.x + box.w, bottom = box.y + box.h + box.h / 2;
+      mark(allowed, box.x, box.y, right, bottom);
+      if (box.x < l.x1 || box.y < l.y1 || right > l.x2 || bottom > l.y2) return;
+      int left = kScreenWidth, top = kScreenHeight;
+      for (int yy = box.y; yy <= bottom; ++yy) {
+        for (int xx = box.x; xx <= right; ++xx) {
+          if (Pixel(xx, yy) != 0 && !line[yy][xx])
+            left = std::min(left, xx), top = std::min(top, yy);
+        }
+      }
+      EXPECT_LE(left, box.x + 2);
+      // Digits stand the text's full height; the lower-case names start lower.
+      if (what.find_first_of("0123456789") != std::string_view::npos) {
+        EXPECT_EQ(top, box.y);
+      } else {
+        EXPECT_LE(top, box.y + box.h / 2);
+      }
+    };
+    for (int k = 0; k < 10; ++k) {
+      const int p = l.step * (k < 5 ? k - 5 : k - 4);
+      text(l.originX + p, l.originY + 10, l.labels[k]);
+      text(l.originX - 5 - BoxOf(0, 0, l.labels[k]).w, l.originY - p, l.labels[k]);
+    }
+    text(l.originX - 5 - BoxOf(0, 0, "0").w, l.originY + 10, "0");
+    text(l.originX + 5, l.y1 + 5, "y");
+    const TextBox x = BoxOf(0, 0, "x");
+    text(l.x2 - 6 - x.w, l.originY - 5 - x.h, "x");
+
+    // Inside the viewport: lit only where allowed, black elsewhere; outside
+    // it the screen keeps its paint.
+    int stray = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const bool inside = x >= l.x1 && x <= l.x2 && y >= l.y1 && y <= l.y2;
+        const int want = !inside ? 9 : line[y][x] || allowed[y][x] ? -1 : 0;
+        if (want >= 0 && Pixel(x, y) != want && ++stray <= 8) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(Pixel(x, y));
+        }
+      }
+    }
+    EXPECT_EQ(stray, 0);
   }
-  OutTextXY(314 - TextWidth("0"), 249, "0");
-  OutTextXY(324, 5, "y");
-  OutTextXY(633 - TextWidth("x"), 234 - TextHeight("x"), "x");
-
-  EXPECT_TRUE(SameAsScreen(*drawn));
 }
 
 TEST_F(AxesTest, AxesAndTicksLieOnTheirRowsAndColumnsOnly) {
@@ -128,39 +226,6 @@ TEST_F(AxesTest, LabelsAndNamesStandAtTheirCorners) {
     EXPECT_LT(top.y2, h - 13);
   }
   EXPECT_TRUE(InkBox(200, 428 + h, 313, 479).Empty());
-}
-
-TEST_F(AxesTest, SmallViewportTakesItsStepFromTheWidth) {
-  PaintScreen(9);
-  SetViewPort(100, 100, 199, 159, true);
-  DrawAxes(0, 0, 15, PixelUnitReal6, true, "x", "y");
-  const auto drawn = Snapshot();
-
-  // W = 99, H = 59: origin at (49, 29) in the viewport, step 9.
-  constexpr std::string_view labels[] = {"-2.25", "-1.80", "-1.35", "-0.90", "-0.45",
-                                         "0.45",  "0.90",  "1.35",  "1.80",  "2.25"};
-  constexpr int ticks[] = {-45, -36, -27, -18, -9, 9, 18, 27, 36, 45};
-  ResetDrawing();
-  PaintScreen(9);
-  SetViewPort(100, 100, 199, 159, true);
-  SetFillStyle(SolidFill, 0);
-  Bar(0, 0, 99, 59);
-  SetColor(15);
-  Line(49, 0, 49, 58);
-  Line(0, 29, 98, 29);
-  SetTextStyle(SmallFont, HorizDir, 4);
-  for (int k = 0; k < 10; ++k) {
-    const int p = ticks[k];
-    Line(49 + p, 29, 49 + p, 34);
-    OutTextXY(49 + p, 39, labels[k]);
-    Line(49, 29 - p, 54, 29 - p);
-    OutTextXY(44 - TextWidth(labels[k]), 29 - p, labels[k]);
-  }
-  OutTextXY(44 - TextWidth("0"), 39, "0");
-  OutTextXY(54, 5, "y");
-  OutTextXY(93 - TextWidth("x"), 24 - TextHeight("x"), "x");
-
-  EXPECT_TRUE(SameAsScreen(*drawn));
 }
 
 TEST_F(AxesTest, WithoutFillTheBackgroundStays) {

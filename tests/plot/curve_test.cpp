@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr StopPlace kTestPlace{0x00FF, 0x1234};  // no statement of the program
+
 using CurveTest = ScreenTest;
 
 TEST_F(CurveTest, PixelUnitsAreTheNearestTo005) {
@@ -17,7 +19,7 @@ TEST_F(CurveTest, PixelUnitsAreTheNearestTo005) {
   EXPECT_EQ(bits.significand, 0xCCCCCCCCCCCCCCCDull);
   EXPECT_EQ(bits.signExponent, 0x3FFA);
   EXPECT_EQ(PixelUnit, 0.05L);
-  EXPECT_EQ(PixelUnitReal6.bytes, ExtendedToReal6(0.05L).bytes);
+  EXPECT_EQ(PixelUnitReal6.bytes, ExtendedToReal6(0.05L, kTestPlace).bytes);
 }
 
 TEST_F(CurveTest, TracesThreeHundredVerticesOverTheRightHalf) {

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/display/terminal_display.h"
+#include "platform/terminal/terminal_display.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Sixel for the 16-colour screen.  Our own encoder rather than a general
 // one: the palette is fixed and small, so each band lists only the colours
 // it holds, and each colour's row stops at its last pixel.
-#include "platform/display/sixel_image.h"
+#include "platform/terminal/sixel_image.h"
 
 #include <algorithm>
 #include <cstdio>

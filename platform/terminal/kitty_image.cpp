@@ -1,6 +1,6 @@
 // RGB rather than PNG: zlib over three bytes a pixel of a 16-colour picture
 // compresses about as well, and a changed part needs no file format.
-#include "platform/display/kitty_image.h"
+#include "platform/terminal/kitty_image.h"
 
 #if __has_include(<zlib.h>)
 #include <zlib.h>

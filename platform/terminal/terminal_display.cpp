@@ -1,4 +1,4 @@
-#include "platform/display/terminal_display.h"
+#include "platform/terminal/terminal_display.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -14,8 +14,8 @@
 #include "platform/base/break_wait.h"
 #include "platform/console/console.h"
 #include "platform/console/cp866.h"
-#include "platform/display/terminal_keys.h"
 #include "platform/screen/graph.h"
+#include "platform/terminal/terminal_keys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/display/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 #include <string_view>
 

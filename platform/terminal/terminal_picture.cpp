@@ -1,13 +1,13 @@
 // Placing the screen's pictures in the terminal.  Sixel draws at the
 // cursor, so a changed part is widened to start on a cell's corner; kitty
 // edits the picture it holds in place, pixel for pixel.
-#include "platform/display/terminal_picture.h"
+#include "platform/terminal/terminal_picture.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/display/kitty_image.h"
-#include "platform/display/sixel_image.h"
+#include "platform/terminal/kitty_image.h"
+#include "platform/terminal/sixel_image.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "platform/base/resize_flag.h"
-#include "platform/display/terminal_display.h"
-#include "platform/display/terminal_query.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screen_buffer.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_query.h"
 
 int TerminalDisplay::OpenGraphics() {
   if (graphicsResult_ == grOk) StartPictures();

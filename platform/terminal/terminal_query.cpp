@@ -1,7 +1,7 @@
 // Asking the terminal, with a deadline.  The questions go out in one write,
 // the device attributes last: terminals answer in order, and all of them
 // answer that one, so its answer closes the wait early.
-#include "platform/display/terminal_query.h"
+#include "platform/terminal/terminal_query.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>

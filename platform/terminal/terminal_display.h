@@ -29,8 +29,8 @@
 #include <string>
 
 #include "platform/base/display.h"
-#include "platform/display/terminal_picture.h"
 #include "platform/screen/graph_types.h"
+#include "platform/terminal/terminal_picture.h"
 
 // Pictures of the screen: never, where the terminal says it can, or by one
 // protocol without asking.
