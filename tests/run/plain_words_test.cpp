@@ -131,6 +131,7 @@ TEST_F(PlainWords, AnUnwritableScreenshotIsABadSetting) {
       {"taken.png", "it is a directory\n"},
       {"pipe.png", "it is not a regular file\n"},
       {"/proc/shot.png", "cannot create a file in /proc: "},
+      {std::string(296, 'n') + ".png", "file name too long\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
