@@ -191,3 +191,5 @@ RunOutcome RunProgram() {
     return StopRun(error);
   }
 }
+
+RunValues LatestValues() { return {Eps, A, B, XMin}; }

@@ -22,12 +22,16 @@ constexpr std::string_view kUnits[] = {
     "plot/exit_prompt.cpp",        // 000A
 };
 
+const char* stopFile = "";
+
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail &&
          (s.size() == tail.size() || s[s.size() - tail.size() - 1] == '/');
 }
 
 }  // namespace
+
+std::string_view StopFile() { return stopFile; }
 
 std::uint16_t StatementUnit(std::string_view fileName) {
   for (std::size_t i = 0; i < std::size(kUnits); ++i) {
@@ -45,6 +49,7 @@ ShortText ReportLine(const RunError& error) {
 }
 
 RunOutcome StopRun(const RunError& error) {
+  stopFile = error.where.file_name();
   RunLogFlushOnStop();
   if (error.code == kBreak) {
     // A break that ended a wait outside the console (the log's) is seen here.

@@ -9,6 +9,7 @@
 #include "platform/base/key_codes.h"
 #include "platform/base/os_error.h"
 #include "platform/console/console.h"
+#include "platform/console/console_fault.h"
 #include "platform/console/keyboard.h"
 
 namespace {
@@ -16,6 +17,12 @@ namespace {
 char previous[kMaxLineLength];
 int previousLength = 0;
 bool inputEnded = false;
+
+int InputFault(int err) {
+  const int code = RunErrorFromErrno(err);
+  NoteConsoleFault(code, err, ConsoleStream::kInput);
+  return code;
+}
 
 void Remember(const char* line, int length) {
   std::memcpy(previous, line, static_cast<std::size_t>(length));
@@ -66,7 +73,7 @@ int EditLine(char* buffer, int limit, int& length, bool& ended) {
       case KeyEvent::kEnd:
         if (const int err = CurrentDisplay().ReadError(); err != 0) {
           length = 0;
-          return RunErrorFromErrno(err);
+          return InputFault(err);
         }
         inputEnded = true;
         ended = true;
@@ -118,7 +125,7 @@ int TakeLine(char* buffer, int limit, int& length, bool& ended) {
   if (!whole) {
     if (const int err = CurrentDisplay().ReadError(); err != 0) {
       length = 0;
-      return RunErrorFromErrno(err);
+      return InputFault(err);
     }
   }
   length = std::clamp(length, 0, limit);

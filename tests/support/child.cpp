@@ -190,6 +190,11 @@ Child::Child(const Launch& launch) {
     childOut = out[1];
     input_ = in[1];
     outputFd_ = out[0];
+    // Closed before the child starts: its first write finds no reader.
+    if (launch.outputReaderGone) {
+      close(outputFd_);
+      outputFd_ = -1;
+    }
   }
   const Exec exec(launch);
   pid_ = fork();

@@ -39,6 +39,7 @@ struct Launch {
   int ptyColumns = 80, ptyRows = 25;  // its size, and in pixels (0: not told)
   int ptyPixelWidth = 0, ptyPixelHeight = 0;
   bool closeOutput = false;          // started with standard output closed
+  bool outputReaderGone = false;     // standard output a pipe whose reader has closed it
   bool closeInput = false;           // started with standard input closed
   std::filesystem::path inputFile;   // standard input opened from there (read-only); empty: a pipe
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes; -1: none
