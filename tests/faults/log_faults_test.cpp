@@ -75,6 +75,8 @@ void ExpectStoppedAtCreation(const Outcome& run, int code) {
 }
 
 TEST(LogCreation, RefusedPermissionIsAccessDenied) {
+  std::string why;
+  if (!UnprivilegedRunPossible(why)) GTEST_SKIP() << why;
   struct Case {
     const char* what;
     mode_t dirMode;

@@ -309,6 +309,8 @@ TEST_F(PlainWords, EveryStopsWordsNameWhatHappened) {
 // As nobody, so that root's pass through every permission check does not
 // hide it.
 TEST_F(PlainWords, ARefusedLogNamesItsDirectoryAndTheReason) {
+  std::string why;
+  if (!UnprivilegedRunPossible(why)) GTEST_SKIP() << why;
   // Standard error is opened before the child becomes nobody.
   fs::permissions(scratch_.Path(), static_cast<fs::perms>(0555));
   Launch launch = Here();

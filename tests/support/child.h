@@ -102,5 +102,12 @@ class Child {
   Ending ending_;
 };
 
+// Whether a launch with unprivileged set can run the program; when not, why
+// (for the test's skip line).  A user without privileges must reach the
+// binary: when a directory above the build's own is closed to others (a
+// clone in root's home, 0700), a copy in a temporary directory of its own is
+// run instead, removed when the tests end.
+bool UnprivilegedRunPossible(std::string& why);
+
 // The whole run with input given at once and then ended.
 Ending RunBinary(const Launch& launch, std::string_view input, std::string* output);
