@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -34,7 +35,8 @@ class TranscriptTest : public testing::TestWithParam<Dialog> {
     launch_.errorFile = scratch_.Path() / "stderr";
   }
 
-  void ExpectPinned(const Ending& ending, const std::string& out) const {
+  void ExpectPinned(const Ending& ending, const std::string& out,
+                    const std::filesystem::path& logFile) const {
     const Dialog& d = GetParam();
     ASSERT_FALSE(ending.timedOut);
     EXPECT_EQ(ending.exitCode, d.exitCode);
@@ -43,7 +45,7 @@ class TranscriptTest : public testing::TestWithParam<Dialog> {
     std::string log = kTitles + d.logEps + "\r\n";
     if (*d.logInterval != '\0') log += std::string(d.logInterval) + "\r\n";
     if (*d.logResult != '\0') log += std::string(d.logResult) + "\r\n";
-    EXPECT_EQ(ReadFile(scratch_.Log()), Cp866(log));
+    EXPECT_EQ(ReadFile(logFile), Cp866(log));
   }
 
   Scratch scratch_;
@@ -53,28 +55,36 @@ class TranscriptTest : public testing::TestWithParam<Dialog> {
 TEST_P(TranscriptTest, OutputLogAndExitCodeArePinned) {
   std::string out;
   const Ending ending = RunBinary(launch_, GetParam().input, &out);
-  ExpectPinned(ending, out);
+  ExpectPinned(ending, out, scratch_.Log());
 }
 
-// A writer slower than the program: each line after a pause, the end of
-// input well after the last line, so the program waits at every answer and
-// at the exit prompt.  The pauses only make the writer slow; the bytes are
-// the same as with the input given at once.
+// A writer slower than the program: line by line or byte by byte, each
+// piece after a pause, the end of input well after the last piece, so the
+// program waits at every answer, inside a line and at the exit prompt.  The
+// pauses only make the writer slow; the bytes are the same as with the
+// input given at once.
 TEST_P(TranscriptTest, ASlowWriterGetsTheSameBytes) {
-  Child child(launch_);
-  ASSERT_TRUE(child.Started());
   const std::string input = GetParam().input;
-  for (std::size_t from = 0; from < input.size();) {
-    const std::size_t end = input.find('\n', from);
-    const std::size_t next = end == std::string::npos ? input.size() : end + 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    child.Send(input.substr(from, next - from));
-    from = next;
+  for (const bool byteByByte : {false, true}) {
+    SCOPED_TRACE(byteByByte ? "byte by byte" : "line by line");
+    Scratch scratch;
+    ASSERT_FALSE(scratch.Path().empty());
+    Launch launch = launch_;
+    launch.dir = scratch.Path();
+    Child child(launch);
+    ASSERT_TRUE(child.Started());
+    for (std::size_t from = 0; from < input.size();) {
+      const std::size_t end = byteByByte ? from : input.find('\n', from);
+      const std::size_t next = end == std::string::npos ? input.size() : end + 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(byteByByte ? 5 : 50));
+      child.Send(input.substr(from, next - from));
+      from = next;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    child.CloseInput();
+    const Ending ending = child.Finish(kRunDeadlineMs);
+    ExpectPinned(ending, child.Output(), scratch.Log());
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  child.CloseInput();
-  const Ending ending = child.Finish(kRunDeadlineMs);
-  ExpectPinned(ending, child.Output());
 }
 
 INSTANTIATE_TEST_SUITE_P(
