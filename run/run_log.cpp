@@ -186,7 +186,14 @@ int RunLogCreate(const char* name) {
   buffered = written = 0;
   logName = name;
   tempName[0] = '\0';
-  if (const int err = OpenLog(name); err != 0) {
+  // Signals wait while the temporary file is made and named, so a stop's
+  // handler never misses one that stands already.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  const int err = OpenLog(name);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (err != 0) {
     errno = err;
     return Fail(CreationError(err), "create");
   }
