@@ -30,8 +30,8 @@ int RunLogClose();
 
 // On a stop before the log is closed: writes out what the buffer holds so the
 // file keeps every line finished before the stop, as far as the file takes
-// it without waiting, and puts the file in place (safe in a signal handler).  The file stays open until
-// the process ends.
+// it without waiting, and puts the file in place (safe in a signal handler).
+// The file stays open until the process ends.
 void RunLogFlushOnStop();
 
 // The failure that stopped the log (code 0 for none), for the stop's words:
