@@ -94,7 +94,7 @@ std::string OverflowWords() {
   if (x < low && low > kLowestX) {
     // Every answer was fine: the search went below the interval.
     std::string words = "floating-point overflow: F is too large" + at +
-                        ", below A: F is 0 above about x = 34000, so over most of so wide an "
+                        ", below A: F is 0 above about x = 34198.5, so over most of so wide an "
                         "interval its values tie and the search's points drift down past A "
                         "(F overflows below about x = -34005)";
     const long double drift = (low - x) / (high - low);
