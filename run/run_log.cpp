@@ -103,14 +103,12 @@ int OpenLog(const char* name) {
   // device that is not ready, not a run that never starts.
   const int standing = open(name, kFlags | O_NOFOLLOW);
   const bool exists = standing >= 0;
-  mode_t mode = 0;
+  struct stat status {};
   if (exists) {
-    struct stat status;
     if (fstat(standing, &status) != 0 || !S_ISREG(status.st_mode)) {
       logFile = standing;  // a FIFO or a device: written to as it is
       return 0;
     }
-    mode = status.st_mode & 07777;
     close(standing);
   } else if (errno == ELOOP) {
     if (!LinkMayBeFollowed(name)) return EACCES;
@@ -123,12 +121,21 @@ int OpenLog(const char* name) {
   const std::size_t dirLength = slash == nullptr ? 0 : static_cast<std::size_t>(slash - name + 1);
   const std::size_t length = std::snprintf(tempName, sizeof tempName, "%.*s.%s-XXXXXX",
                                            static_cast<int>(dirLength), name, name + dirLength);
+  errno = ENAMETOOLONG;
   if (length < sizeof tempName &&
       std::snprintf(finalName, sizeof finalName, "%s", name) < static_cast<int>(sizeof finalName)) {
     logFile = mkostemp(tempName, O_CLOEXEC);
   }
   if (logFile >= 0) {
-    if (mode == 0) {
+    // The log replaced keeps its owner where that may be given, and its
+    // permissions; a new one gets what an open with 0666 would.
+    mode_t mode;
+    if (exists) {
+      if (fchown(logFile, status.st_uid, status.st_gid) != 0) {
+        // Not the user's to give: the log is the user's own then.
+      }
+      mode = status.st_mode & 0777;
+    } else {
       const mode_t mask = umask(0);
       umask(mask);
       mode = 0666 & ~mask;
