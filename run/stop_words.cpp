@@ -69,7 +69,7 @@ std::string MalformedWords() {
   }
   return quoted +
          "is not a number as the program reads it: write decimals, as in 12, -0.5 or 1.5e-3 "
-         "(no hexadecimal, no spaces or letters inside)";
+         "(no hexadecimal, no letters inside)";
 }
 
 // An overflow: where it happened, with the bound that was passed.
