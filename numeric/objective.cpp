@@ -43,8 +43,13 @@ extended Steps(extended x) {
 // One look at the flags per value.  Only when a trapped flag is up does F go
 // back and take the steps again with the checks, which find the flag's check,
 // stop at its place with its code, or pass if the flag was left from before.
+extended lastArgument = 0;
+
 extended F(extended x) {
+  lastArgument = x;
   const extended result = Steps<false>(x);
   if (!FloatTrapPending()) return result;
   return Steps<true>(x);
 }
+
+extended LastArgumentOfF() { return lastArgument; }

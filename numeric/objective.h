@@ -9,3 +9,7 @@
 // matching code for any other trap; a large positive x only underflows and
 // gives 0 or a denormal, until 2x^2 itself overflows (205).
 extended F(extended x);
+
+// The argument of the latest call of F: where it overflowed, after a stop
+// in F, for the stop's words.
+extended LastArgumentOfF();

@@ -26,7 +26,7 @@ const RunErrorInfo kRunErrors[14] = {
      "output)"},
     {kDivisionByZero, "division by zero", "division by zero"},
     {kFloatOverflow, "floating-point overflow",
-     "floating-point overflow: F is too large there (keep x above about -34069.6)"},
+     "floating-point overflow: F is too large there (keep x above about -34005)"},
     {kInvalidFloatOperation, "invalid floating-point operation",
      "invalid floating-point operation: a number too large to plot (try a smaller interval)"},
     {kBreak, "Ctrl-C, or the window closed or its X server lost",

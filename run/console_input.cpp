@@ -34,6 +34,12 @@ void ConsoleInput::Take() {
   if (position_ < length_) ++position_;
 }
 
+std::string_view ConsoleInput::LastWord() const {
+  int from = position_;
+  while (from > 0 && static_cast<unsigned char>(line_[from - 1]) > ' ') --from;
+  return std::string_view(line_ + from, static_cast<std::size_t>(position_ - from));
+}
+
 ConsoleInput& Input() {
   static ConsoleInput input;
   return input;

@@ -6,6 +6,8 @@
 // failure into the stop.
 #pragma once
 
+#include <string_view>
+
 #include "numeric/read_real.h"
 
 class ConsoleInput final : public CharStream {
@@ -14,6 +16,9 @@ class ConsoleInput final : public CharStream {
   void Take() override;
   // 0, or the I/O result of the console read that failed.
   int Status() const { return status_; }
+  // The word that ends where reading stands: after a malformed number, the
+  // answer as typed (code page 866).
+  std::string_view LastWord() const;
   // Forgets the line and the end of input, for a new run in the same process.
   void Reset() { *this = ConsoleInput(); }
 

@@ -14,17 +14,15 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: quorvan [--help | --version]\n"
+    "Usage: quorvan [--help | -h | --version]\n"
     "\n"
     "Finds the minimum of F(x) = (27 - 18x + 2x^2)*exp(-x/3) on an interval you type,\n"
     "by the golden-section method, to a tolerance you type, over a plot of F.\n"
     "The dialog is in Russian; the run log quorvan.log is written to the current directory.\n"
     "\n"
-    "Displays (QUORVAN_DISPLAY):\n"
-    "  window    a window showing the 640x480 screen, scaled (needs a desktop)\n"
-    "  terminal  standard input and output as text; the screen is kept off screen\n"
-    "  sixel     the terminal, showing the screen as a sixel picture\n"
-    "  kitty     the terminal, showing the screen by the kitty graphics protocol\n"
+    "Displays (QUORVAN_DISPLAY):\n";
+
+constexpr char kUsageAfterDisplays[] =
     "  (unset)   the window when standard input is a terminal and a window can be\n"
     "            opened, else the terminal, showing the screen as a picture when\n"
     "            the terminal answers that it can\n"
@@ -41,6 +39,10 @@ constexpr char kUsage[] =
 
 void PrintUsage() {
   std::fputs(kUsage, stdout);
+  for (const DisplayChoice& choice : DisplayChoices()) {
+    std::printf("  %-8s  %s\n", choice.name, choice.help);
+  }
+  std::fputs(kUsageAfterDisplays, stdout);
   for (const RunErrorInfo& error : kRunErrors) {
     std::printf("  %3d  %s\n", static_cast<int>(error.code), error.meaning);
   }

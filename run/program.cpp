@@ -207,3 +207,5 @@ RunOutcome RunProgram() {
     return StopRun(error);
   }
 }
+
+RunValues LatestValues() { return {Eps, A, B, XMin}; }

@@ -4,10 +4,15 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "numeric/run_error.h"
 #include "platform/base/break_wait.h"
@@ -25,6 +30,10 @@ struct RunLogState {
   int failedErrno = 0;                  // and what the system said of it
   const char* failedAction = "";
   const char* name = "";  // as given to RunLogCreate
+  // The temporary file the log is written to ("" when written in place), and
+  // the name it takes at the end.
+  char tempName[PATH_MAX + 16] = {};
+  char finalName[PATH_MAX] = {};
 };
 RunLogState state;
 
@@ -36,6 +45,8 @@ int& pendingError = state.pendingError;
 int& failedErrno = state.failedErrno;
 const char*& failedAction = state.failedAction;
 const char*& logName = state.name;
+char (&tempName)[PATH_MAX + 16] = state.tempName;
+char (&finalName)[PATH_MAX] = state.finalName;
 
 // Writes what the file takes now of the buffer: 0 when all of it is out,
 // else the errno (EAGAIN: the rest would have to wait).  The file is open
@@ -82,6 +93,102 @@ int Fail(int code, const char* action = "write") {
   return code;
 }
 
+// The kernel's protected_symlinks rule, whatever its setting: in a sticky
+// world-writable directory (/tmp) a link is followed only when it is the
+// user's own or the directory owner's.  Another user's link there could
+// point the log at any file the user may write.
+bool LinkMayBeFollowed(const char* name) {
+  struct stat link, directory;
+  if (lstat(name, &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+  const char* slash = std::strrchr(name, '/');
+  std::string dir = slash == nullptr ? "." : std::string(name, slash == name ? 1 : slash - name);
+  if (stat(dir.c_str(), &directory) != 0) return true;
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == geteuid() || link.st_uid == directory.st_uid;
+}
+
+// The log is written to a temporary file beside it, put in place by a
+// rename at the close or at a stop: runs side by side each leave a whole
+// log, never a mix.  A log's name that holds something else (a FIFO, a
+// device, the user's link) is written to directly, as is a log whose
+// directory takes no new file.  0, or the errno of the failure.
+int OpenLog(const char* name) {
+  constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+  // Not waiting at the opening: a pipe of that name that no one reads is a
+  // device that is not ready, not a run that never starts.
+  const int standing = open(name, kFlags | O_NOFOLLOW);
+  const bool exists = standing >= 0;
+  struct stat status {};
+  if (exists) {
+    if (fstat(standing, &status) != 0 || !S_ISREG(status.st_mode)) {
+      logFile = standing;  // a FIFO or a device: written to as it is
+      return 0;
+    }
+    close(standing);
+  } else if (errno == ELOOP) {
+    if (!LinkMayBeFollowed(name)) return EACCES;
+    logFile = open(name, kFlags | O_CREAT | O_TRUNC, 0666);
+    return logFile >= 0 ? 0 : errno;
+  } else if (errno != ENOENT) {
+    return errno;  // refused as the file itself would be
+  }
+  const char* slash = std::strrchr(name, '/');
+  const std::size_t dirLength = slash == nullptr ? 0 : static_cast<std::size_t>(slash - name + 1);
+  const std::size_t length = std::snprintf(tempName, sizeof tempName, "%.*s.%s-XXXXXX",
+                                           static_cast<int>(dirLength), name, name + dirLength);
+  errno = ENAMETOOLONG;
+  if (length < sizeof tempName &&
+      std::snprintf(finalName, sizeof finalName, "%s", name) < static_cast<int>(sizeof finalName)) {
+    logFile = mkostemp(tempName, O_CLOEXEC);
+  }
+  if (logFile >= 0) {
+    // The log replaced keeps its owner where that may be given, and its
+    // permissions; a new one gets what an open with 0666 would.
+    mode_t mode;
+    if (exists) {
+      if (fchown(logFile, status.st_uid, status.st_gid) != 0) {
+        // Not the user's to give: the log is the user's own then.
+      }
+      mode = status.st_mode & 0777;
+    } else {
+      const mode_t mask = umask(0);
+      umask(mask);
+      mode = 0666 & ~mask;
+    }
+    fchmod(logFile, mode);
+    fcntl(logFile, F_SETFL, O_NONBLOCK);
+    return 0;
+  }
+  tempName[0] = '\0';
+  const int tempErr = errno;
+  // The directory takes no new file, but the log that stands there may be
+  // written over, as it always was.
+  if (exists) {
+    logFile = open(name, kFlags | O_TRUNC);
+    return logFile >= 0 ? 0 : errno;
+  }
+  return tempErr;
+}
+
+// The temporary file becomes the log.  Safe in a signal handler; signals
+// wait meanwhile, so the rename is done once.
+void PutInPlace() {
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  if (tempName[0] != '\0') {
+    rename(tempName, finalName);
+    tempName[0] = '\0';
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// A log that could not be set up leaves no temporary file.
+void DropTemp() {
+  if (tempName[0] != '\0') unlink(tempName);
+  tempName[0] = '\0';
+}
+
 // No room for one more file is a full directory: the creation is refused
 // (access denied), as no byte was written short.
 int CreationError(int err) {
@@ -92,16 +199,27 @@ int CreationError(int err) {
 
 void ResetRunLog() {
   // A run that stopped left its log open.
-  if (logFile >= 0) close(logFile);
+  if (logFile >= 0) {
+    PutInPlace();
+    close(logFile);
+  }
   state = RunLogState{};
 }
 
 int RunLogCreate(const char* name) {
   logName = name;
-  // Not waiting at the opening: a pipe of that name that no one reads is a
-  // device that is not ready, not a run that never starts.
-  logFile = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (logFile < 0) return Fail(CreationError(errno), "create");
+  tempName[0] = '\0';
+  // Signals wait while the temporary file is made and named, so a stop's
+  // handler never misses one that stands already.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
+  const int err = OpenLog(name);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (err != 0) {
+    errno = err;
+    return Fail(CreationError(err), "create");
+  }
   // Started with a standard handle closed, the log would take its number and
   // the console's text would go into the log.
   if (logFile <= STDERR_FILENO) {
@@ -109,7 +227,10 @@ int RunLogCreate(const char* name) {
     const int err = errno;
     close(logFile);
     logFile = moved;
-    if (logFile < 0) return Fail(RunErrorFromErrno(errno = err), "create");
+    if (logFile < 0) {
+      DropTemp();
+      return Fail(RunErrorFromErrno(errno = err), "create");
+    }
   }
   return 0;
 }
@@ -134,6 +255,8 @@ int RunLogWriteLine(std::string_view text) {
 int RunLogClose() {
   if (pendingError != 0 || logFile < 0) return pendingError;
   int rc = WriteBlock();
+  // In place while still open: a signal meanwhile finds nothing to do twice.
+  PutInPlace();
   int fd = logFile;
   logFile = -1;
   if (close(fd) != 0 && rc == 0) rc = RunErrorFromErrno(errno);
@@ -141,11 +264,15 @@ int RunLogClose() {
 }
 
 // Safe in a signal handler: it never waits.  A break that ended a block's
-// wait leaves the rest of that block to be tried once more.
+// wait leaves the rest of that block to be tried once more.  The finished
+// lines then stand under the log's name.
 void RunLogFlushOnStop() {
-  if ((pendingError != 0 && pendingError != kBreak) || logFile < 0 || buffered == 0) return;
+  if (logFile < 0) return;
   const int saved = errno;
-  if (WriteWithoutWaiting() != 0) buffered = written = 0;
+  if ((pendingError == 0 || pendingError == kBreak) && buffered != 0) {
+    if (WriteWithoutWaiting() != 0) buffered = written = 0;
+  }
+  PutInPlace();
   errno = saved;
 }
 

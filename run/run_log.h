@@ -8,6 +8,12 @@
 // error; 255 when a break ends a wait for a file slow to take a block, a
 // FIFO say).  After a failure the log does nothing more.
 //
+// The file is a temporary one beside the log's name, renamed into place at
+// the close or at a stop (RunLogFlushOnStop), so runs side by side never
+// mix their logs; a FIFO or device of that name is written to directly.
+// Another user's link of that name in a sticky world-writable directory is
+// refused (5); the user's own links are followed.
+//
 //   CheckIo(RunLogCreate("quorvan.log"));
 //   CheckIo(RunLogWriteLine("text"));
 //   CheckIo(RunLogClose());
@@ -28,8 +34,8 @@ int RunLogClose();
 
 // On a stop before the log is closed: writes out what the buffer holds so the
 // file keeps every line finished before the stop, as far as the file takes
-// it without waiting (safe in a signal handler).  The file stays open until
-// the process ends.
+// it without waiting, and puts the file in place (safe in a signal handler).
+// The file stays open until the process ends.
 void RunLogFlushOnStop();
 
 // The failure that stopped the log (code 0 for none), for the stop's words:

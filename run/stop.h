@@ -26,3 +26,7 @@ ShortText ReportLine(const RunError& error);
 // Writes out the run log's buffer and writes the report (none for the
 // break).
 RunOutcome StopRun(const RunError& error);
+
+// The file of the statement that stopped the latest run ("" for none), for
+// the stop's words.
+std::string_view StopFile();

@@ -8,6 +8,7 @@
 #include "numeric/run_error.h"
 #include "platform/base/display.h"
 #include "platform/base/os_error.h"
+#include "platform/console/console_fault.h"
 #include "platform/console/console_state.h"
 #include "platform/screen/fonts.h"
 #include "platform/screen/graph.h"
@@ -87,7 +88,10 @@ bool Painting() { return GraphicsOn() && !directVideo; }
 int Emit(std::string_view text) {
   Teletype(text, Painting());
   const int err = CurrentDisplay().WriteText(text, GraphicsOn());
-  return err == 0 ? 0 : RunErrorFromErrno(err);
+  if (err == 0) return 0;
+  const int code = RunErrorFromErrno(err);
+  NoteConsoleFault(code, err, ConsoleStream::kOutput);
+  return code;
 }
 
 }  // namespace

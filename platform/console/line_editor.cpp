@@ -9,6 +9,7 @@
 #include "platform/base/key_codes.h"
 #include "platform/base/os_error.h"
 #include "platform/console/console.h"
+#include "platform/console/console_fault.h"
 #include "platform/console/console_state.h"
 #include "platform/console/keyboard.h"
 
@@ -18,6 +19,12 @@ namespace {
 char previous[kMaxLineLength];  // its first previousLength characters count
 int& previousLength = Console().previousLength;
 bool& inputEnded = Console().inputEnded;
+
+int InputFault(int err) {
+  const int code = RunErrorFromErrno(err);
+  NoteConsoleFault(code, err, ConsoleStream::kInput);
+  return code;
+}
 
 void Remember(const char* line, int length) {
   std::memcpy(previous, line, static_cast<std::size_t>(length));
@@ -68,7 +75,7 @@ int EditLine(char* buffer, int limit, int& length, bool& ended) {
       case KeyEvent::kEnd:
         if (const int err = CurrentDisplay().ReadError(); err != 0) {
           length = 0;
-          return RunErrorFromErrno(err);
+          return InputFault(err);
         }
         inputEnded = true;
         ended = true;
@@ -120,7 +127,7 @@ int TakeLine(char* buffer, int limit, int& length, bool& ended) {
   if (!whole) {
     if (const int err = CurrentDisplay().ReadError(); err != 0) {
       length = 0;
-      return RunErrorFromErrno(err);
+      return InputFault(err);
     }
   }
   length = std::clamp(length, 0, limit);

@@ -82,21 +82,35 @@ std::unique_ptr<Display> LoadWindowDisplay(std::string& why, bool& broken) {
 
 }  // namespace
 
+constexpr DisplayChoice kDisplayChoices[] = {
+    {"window", PlatformOptions::DisplayKind::kWindow,
+     "a window showing the 640x480 screen, scaled (needs a desktop)"},
+    {"terminal", PlatformOptions::DisplayKind::kTerminal,
+     "standard input and output as text; the screen is kept off screen"},
+    {"sixel", PlatformOptions::DisplayKind::kSixel,
+     "the terminal, showing the screen as a sixel picture"},
+    {"kitty", PlatformOptions::DisplayKind::kKitty,
+     "the terminal, showing the screen by the kitty graphics protocol"},
+};
+
+std::span<const DisplayChoice> DisplayChoices() { return kDisplayChoices; }
+
 bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
   options = PlatformOptions{};
   const std::string_view display = Variable("QUORVAN_DISPLAY");
-  if (display == "window") {
-    options.display = PlatformOptions::DisplayKind::kWindow;
-  } else if (display == "terminal") {
-    options.display = PlatformOptions::DisplayKind::kTerminal;
-  } else if (display == "sixel") {
-    options.display = PlatformOptions::DisplayKind::kSixel;
-  } else if (display == "kitty") {
-    options.display = PlatformOptions::DisplayKind::kKitty;
-  } else if (!display.empty()) {
-    error = "QUORVAN_DISPLAY is \"" + std::string(display) +
-            "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\" or empty";
-    return false;
+  if (!display.empty()) {
+    const DisplayChoice* chosen = nullptr;
+    std::string names;
+    for (const DisplayChoice& choice : DisplayChoices()) {
+      if (display == choice.name) chosen = &choice;
+      names += "\"" + std::string(choice.name) + "\", ";
+    }
+    if (chosen == nullptr) {
+      error = "QUORVAN_DISPLAY is \"" + std::string(display) + "\"; it must be " +
+              names.substr(0, names.size() - 2) + " or empty";
+      return false;
+    }
+    options.display = chosen->kind;
   }
   if (PromptMotionSetting() == PromptMotion::kUnknown) {
     error = "QUORVAN_PROMPT is \"" + std::string(Variable("QUORVAN_PROMPT")) +

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/base/display.h"
@@ -17,6 +18,16 @@ struct PlatformOptions {
   enum class DisplayKind { kAuto, kWindow, kTerminal, kSixel, kKitty } display = DisplayKind::kAuto;
   std::string screenshotPath;  // empty: no screenshot
 };
+
+// Every value QUORVAN_DISPLAY takes besides empty, with its line for --help.
+// The one list: the check of the setting, --help and the tests of the
+// documentation all read it.
+struct DisplayChoice {
+  const char* name;
+  PlatformOptions::DisplayKind kind;
+  const char* help;
+};
+std::span<const DisplayChoice> DisplayChoices();
 
 // Reads QUORVAN_DISPLAY and QUORVAN_SCREENSHOT.  Returns false and says why
 // in error for a value it does not know, or a screenshot that could not be

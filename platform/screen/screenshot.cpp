@@ -32,8 +32,14 @@ bool ScreenshotPathUsable(const std::string& path, std::string& why) {
   close(fd);
   unlink(probe.c_str());
   struct stat standing;
-  if (lstat(path.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode) &&
-      !S_ISLNK(standing.st_mode)) {
+  if (lstat(path.c_str(), &standing) != 0) {
+    // Only a name not taken yet is fine; a name too long for the file
+    // system would fail only at the rename, after the whole run.
+    if (errno == ENOENT) return true;
+    why = ErrnoWords(errno);
+    return false;
+  }
+  if (!S_ISREG(standing.st_mode) && !S_ISLNK(standing.st_mode)) {
     why = S_ISDIR(standing.st_mode) ? "it is a directory" : "it is not a regular file";
     return false;
   }

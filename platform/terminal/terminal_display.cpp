@@ -131,9 +131,12 @@ void TerminalDisplay::WriteReport(std::string_view cp866) {
   WriteAll(Cp866ToUtf8(cp866));
 }
 
-// The screen is out of sight, so the exit prompt stands as a line of its own.
+// The screen is out of sight, so the exit prompt stands as a line of its own:
+// on a terminal only.  From a pipe or file the output must depend on the
+// input's bytes alone, and whether the key is already in when the prompt
+// comes depends on the writer's speed.
 void TerminalDisplay::ShowKeyPrompt(std::string_view cp866) {
-  if (picture_) return;
+  if (picture_ || !IsTerminal()) return;
   WriteAll(Cp866ToUtf8(cp866) + "\r\n");
 }
 

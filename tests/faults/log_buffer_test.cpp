@@ -21,6 +21,20 @@ Launch In(const fs::path& dir) {
   return launch;
 }
 
+// While the run goes on, the log is written to a temporary file beside the
+// log's name ("" when there is none, or more than one).
+std::string LogSoFar(const fs::path& dir) {
+  std::string bytes;
+  int found = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(".quorvan.log-")) {
+      bytes = ReadFile(entry.path());
+      ++found;
+    }
+  }
+  return found == 1 ? bytes : "";
+}
+
 // Lines 1 to 3 take 88 bytes and line 4's words 24 more, so the text of Eps
 // decides whether line 4 fills the first block before the second answer.
 TEST(LogBuffer, LineFourWritesTheFirstBlockWhenEpsTakesFourteenCharacters) {
@@ -45,7 +59,7 @@ TEST(LogBuffer, LineFourWritesTheFirstBlockWhenEpsTakesFourteenCharacters) {
     lines.resize(4);
     lines[3] = Cp866("Допустимая погрешность: ") + c.text;
     const std::string linesOneToFour = Joined(lines);
-    EXPECT_EQ(ReadFile(scratch.Log()), linesOneToFour.substr(0, c.whileWaiting));
+    EXPECT_EQ(LogSoFar(scratch.Path()), linesOneToFour.substr(0, c.whileWaiting));
 
     // A malformed second answer stops the run: the buffer is written out, so
     // the file keeps lines 1 to 4, whole, and nothing after them.
@@ -55,6 +69,8 @@ TEST(LogBuffer, LineFourWritesTheFirstBlockWhenEpsTakesFourteenCharacters) {
     EXPECT_EQ(end.exitCode, 106);
     EXPECT_EQ(FinalReport(child.Output()).code, 106) << child.Output();
     EXPECT_EQ(ReadFile(scratch.Log()), linesOneToFour);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 1)
+        << "the temporary file is left";
   }
 }
 

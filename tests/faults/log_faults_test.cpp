@@ -4,7 +4,9 @@
 //
 // Permissions are checked as nobody: root passes every permission check.
 // Mounting needs root; those cases are skipped without it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +75,8 @@ void ExpectStoppedAtCreation(const Outcome& run, int code) {
 }
 
 TEST(LogCreation, RefusedPermissionIsAccessDenied) {
+  std::string why;
+  if (!UnprivilegedRunPossible(why)) GTEST_SKIP() << why;
   struct Case {
     const char* what;
     mode_t dirMode;
@@ -93,6 +97,50 @@ TEST(LogCreation, RefusedPermissionIsAccessDenied) {
     EXPECT_EQ(fs::exists(scratch.Log()), c.oldLog);
     if (c.oldLog) {
       EXPECT_EQ(ReadFile(scratch.Log()), oldLog) << "the old log is left as it was";
+    }
+  }
+}
+
+// A link in a sticky world-writable directory is followed only when it is
+// the user's own or the directory owner's, whatever the system's own
+// protected_symlinks setting: else root's run would write the log over any
+// file another user points it at.  Refused, the log is access denied.
+TEST(LogCreation, AnotherUsersLinkInASharedDirectoryIsAccessDenied) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user are made by root (lchown)";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* what;
+    mode_t dirMode;
+    uid_t dirOwner, linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky shared directory", 01777, 0, kNobody, false},
+      {"the user's own link there", 01777, 0, 0, true},
+      {"the directory owner's link there", 01777, kNobody, kNobody, true},
+      {"another user's link in a shared directory that is not sticky", 0777, 0, kNobody, true},
+      {"another user's link in a sticky directory only its owner writes", 01755, 0, kNobody, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    const fs::path shared = scratch.Path() / "shared";
+    const fs::path target = scratch.Path() / "target";
+    const std::string precious = "not a log\n";
+    WriteFile(target, precious);
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), c.dirOwner, c.dirOwner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.dirMode), 0);
+    const fs::path link = shared / "quorvan.log";
+    fs::create_symlink(target, link);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    const Outcome run = RunIn(In(shared));
+    if (c.followed) {
+      EXPECT_EQ(run.ending.exitCode, 0) << run.out;
+      EXPECT_EQ(ReadFile(target), Joined(TypicalLogLines()));
+      EXPECT_TRUE(fs::is_symlink(link)) << "the link itself stays";
+    } else {
+      ExpectStoppedAtCreation(run, 5);
+      EXPECT_EQ(ReadFile(target), precious);
     }
   }
 }
@@ -293,6 +341,86 @@ TEST(LogWrites, FullDiskIs101WhereTheFirstBlockIsWritten) {
     Outcome reference = RunIn(launch, c.answers);
     EXPECT_EQ(run.report.line, reference.report.line);
   }
+}
+
+// Runs side by side in one directory: each writes its own whole log, and
+// the name ends up with one of them, never a mix.  Here a long log's run
+// has written its first block when a short log's run comes and goes; then
+// the first run ends.
+TEST(LogSideBySide, ALogIsOneRunsWholeLog) {
+  Scratch scratch;
+  Launch launch = In(scratch.Path());
+  Child longer(launch);
+  longer.Send("1e-18\n");
+  ASSERT_TRUE(longer.WaitForOutput(kIntervalPrompt, kRunDeadlineMs)) << longer.Output();
+  std::string out;
+  ASSERT_EQ(RunBinary(launch, kTypicalAnswers, &out).exitCode, 0) << out;
+  EXPECT_EQ(ReadFile(scratch.Log()), Joined(TypicalLogLines()));
+  longer.Send("1 10\n");
+  longer.CloseInput();
+  ASSERT_EQ(longer.Finish(kRunDeadlineMs).exitCode, 0) << longer.Output();
+  const std::string log = ReadFile(scratch.Log());
+  const std::vector<std::string> lines = Lines(log);
+  ASSERT_EQ(lines.size(), 6u) << log;
+  EXPECT_EQ(lines[3], Cp866("Допустимая погрешность: 0.000000000000000001"));
+  EXPECT_EQ(lines[5].rfind("F(3.531372886605439", 0), 0u) << lines[5];
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 1);
+}
+
+// However a run ends, if it can tidy up at all, the directory holds the
+// log and nothing else; a stop keeps the lines finished before it.
+TEST(LogSideBySide, NothingIsLeftBehind) {
+  struct Case {
+    const char* what;
+    const char* input;
+    int signal;  // sent at the second prompt; 0: none
+    std::size_t lines;
+  } cases[] = {
+      {"a complete run", "0.002\n1 10\n", 0, 6},
+      {"a malformed answer", "0.002\n1,5 10\n", 0, 4},
+      {"the input ended", "0.002\n", 0, 6},
+      {"SIGTERM at a prompt", "0.002\n", SIGTERM, 4},
+      {"SIGINT (the break) at a prompt", "0.002\n", SIGINT, 4},
+      {"SIGHUP at a prompt", "0.002\n", SIGHUP, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    Child child(In(scratch.Path()));
+    child.Send(c.input);
+    if (c.signal != 0) {
+      ASSERT_TRUE(child.WaitForOutput(kIntervalPrompt, kRunDeadlineMs)) << child.Output();
+      kill(child.Pid(), c.signal);
+    }
+    child.CloseInput();
+    const Ending end = child.Finish(kRunDeadlineMs);
+    ASSERT_FALSE(end.timedOut);
+    EXPECT_EQ(Lines(ReadFile(scratch.Log())).size(), c.lines);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"quorvan.log"});
+  }
+}
+
+// A FIFO of the log's name with a reader is written to as it stands, never
+// replaced by a file.
+TEST(LogSideBySide, AFifoWithAReaderGetsTheLog) {
+  Scratch scratch;
+  ASSERT_EQ(mkfifo(scratch.Log().c_str(), 0644), 0);
+  const int reader = open(scratch.Log().c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Outcome run = RunIn(In(scratch.Path()));
+  EXPECT_EQ(run.ending.exitCode, 0) << run.out;
+  char bytes[4096];
+  const ssize_t n = read(reader, bytes, sizeof bytes);
+  close(reader);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(n)), Joined(TypicalLogLines()));
+  struct stat standing;
+  ASSERT_EQ(lstat(scratch.Log().c_str(), &standing), 0);
+  EXPECT_TRUE(S_ISFIFO(standing.st_mode));
 }
 
 }  // namespace

@@ -89,58 +89,60 @@ TEST(InheritedSignals, AnIgnoredSignalStaysIgnored) {
   }
 }
 
-// A Ctrl-C (SIGINT) at a random moment of the start, while the input stays
-// open and silent: the run ends at once, by the signal's default action
-// while the handler is not yet in place, else as a break with "^C" (never
-// waiting for input that does not come).  The moments are spread over the
-// time the program takes to reach its first prompt, where the handler is
-// installed and the first read begins.
-TEST(EarlyBreak, IsNeverLostOrDeferred) {
-  using Clock = std::chrono::steady_clock;
-  auto microsecondsSince = [](Clock::time_point start) {
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
-  };
-  // How long the way to the first prompt takes here.
-  std::vector<int> toPrompt;
-  for (int i = 0; i < 9; ++i) {
-    Scratch scratch;
-    Launch launch;
-    launch.dir = scratch.Path();
-    const auto start = Clock::now();
-    Child child(launch);
-    ASSERT_TRUE(child.WaitForOutput(kEpsPrompt, kRunDeadlineMs));
-    toPrompt.push_back(microsecondsSince(start));
-  }
-  std::sort(toPrompt.begin(), toPrompt.end());
-  const int spread = toPrompt[toPrompt.size() / 2] * 3 / 2;
+// Whether the process has a handler for the signal: its bit in the SigCgt
+// mask of /proc/PID/status.  Before the program's exec the child holds the
+// test's own dispositions, where SIGINT is not caught.
+bool Catches(pid_t pid, int signal) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("\nSigCgt:");
+  if (at == std::string::npos) return false;
+  const unsigned long long mask = std::stoull(status.substr(at + 8), nullptr, 16);
+  return (mask >> (signal - 1) & 1) != 0;
+}
 
+// A Ctrl-C (SIGINT) early in the start, while the input stays open and
+// silent.  Once the handler is in place (seen in the process's status, not
+// guessed from timing) the run ends at once as a break with "^C", never
+// waiting for input that does not come; the moments after it spread over
+// the program's way to its first read.  Before it, the signal's default
+// action ends the process, and the run never hangs either way.
+TEST(EarlyBreak, IsNeverLostOrDeferred) {
   std::mt19937 random(20261223);
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr int kRuns = 150;  // each start of a sanitized binary takes tens of milliseconds
+  constexpr int kRuns = 60;  // each start of a sanitized binary takes tens of milliseconds
 #else
-  constexpr int kRuns = 400;
+  constexpr int kRuns = 200;
 #endif
-  int breaks = 0;
   for (int run = 0; run < kRuns; ++run) {
     Scratch scratch;
     Launch launch;
     launch.dir = scratch.Path();
-    const int delayUs = static_cast<int>(random() % static_cast<unsigned>(spread));
-    const auto start = Clock::now();
     Child child(launch);
-    std::this_thread::sleep_until(start + std::chrono::microseconds(delayUs));
+    ASSERT_TRUE(child.Started());
+    // Every fifth run is signalled at once, most likely before the handler.
+    const bool afterHandler = run % 5 != 0;
+    int delayUs = 0;
+    if (afterHandler) {
+      // The safety net only: a handler is in place within milliseconds.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!Catches(child.Pid(), SIGINT)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no SIGINT handler came";
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+      delayUs = static_cast<int>(random() % 3000);
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+    }
     kill(child.Pid(), SIGINT);
-    const Ending end = child.Finish(2000);
-    SCOPED_TRACE("run " + std::to_string(run) + ", SIGINT after " + std::to_string(delayUs) +
-                 " us");
+    const Ending end = child.Finish(kRunDeadlineMs);
+    SCOPED_TRACE("run " + std::to_string(run) +
+                 (afterHandler ? ", SIGINT " + std::to_string(delayUs) + " us after the handler"
+                               : ", SIGINT at once"));
     ASSERT_FALSE(end.timedOut) << "the break was lost: " << child.Output();
-    if (end.signal == SIGINT) continue;  // before the handler
-    ++breaks;
+    if (!afterHandler && end.signal == SIGINT) continue;  // before the handler
+    EXPECT_EQ(end.signal, 0);
     EXPECT_EQ(end.exitCode, 255);
     EXPECT_TRUE(child.Output().ends_with("^C\r\n")) << child.Output();
   }
-  EXPECT_GE(breaks, kRuns / 4) << "too few runs reached the handler to tell";
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ case "$case" in
     # icon pixel for pixel (ARGB, clear where the theme's is).
     xprop -id "$window" -notype 32c _NET_WM_ICON >"$run_dir/icon.txt" ||
       fail "xprop could not read the window's icon"
-    python3 - "$source_dir/tools/make_icon.py" "$run_dir/icon.txt" \
+    python3 -B - "$source_dir/tools/make_icon.py" "$run_dir/icon.txt" \
       "$prefix/share/icons/hicolor/64x64/apps/quorvan.png" <<'PY' ||
 import importlib.util, sys
 found = importlib.util.spec_from_file_location("make_icon", sys.argv[1])

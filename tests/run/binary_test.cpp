@@ -16,6 +16,7 @@
 #include "numeric/run_error.h"
 #include "platform/base/framebuffer.h"
 #include "platform/display/offscreen_display.h"
+#include "platform/display/session.h"
 #include "platform/screen/graph.h"
 #include "run/program.h"
 #include "tests/support/child.h"
@@ -226,6 +227,65 @@ TEST_F(BinaryRun, EveryExitCodeIsDocumented) {
   }
   expected.erase(0);  // the README says it in words
   EXPECT_EQ(inReadme, expected);
+}
+
+std::string SourceFile(const char* relative) {
+  std::ifstream file(std::string(QUORVAN_SOURCE_DIR "/") + relative);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The text from the line that starts with head up to the next line that
+// starts with end (end excluded).
+std::string Section(const std::string& text, const std::string& head, const std::string& end) {
+  const std::size_t from = text.find("\n" + head);
+  if (from == std::string::npos) return "";
+  const std::size_t to = text.find("\n" + end, from + 1 + head.size());
+  return text.substr(from + 1, to == std::string::npos ? std::string::npos : to - from - 1);
+}
+
+bool HasWord(const std::string& text, const std::string& word) {
+  return std::regex_search(text, std::regex("(^|[^a-z])" + word + "([^a-z]|$)"));
+}
+
+// Every display the setting takes is in --help, in the manual page's
+// DISPLAYS (as an entry of its own) and ENVIRONMENT, and in the README's
+// table of settings; the usage line shows every option.
+TEST_F(BinaryRun, EveryDisplayNameIsDocumented) {
+  const std::string help = Run("", {"--help"}).out;
+  EXPECT_EQ(help.substr(0, help.find('\n')), "Usage: quorvan [--help | -h | --version]");
+  const std::string helpDisplays = Section(help, "Displays", "QUORVAN_SCREENSHOT");
+  const std::string manual = SourceFile("dist/quorvan.1");
+  const std::string manualDisplays = Section(manual, ".SH DISPLAYS", ".SH ");
+  std::string displayTags;  // the line after each .TP
+  const std::regex tag(R"(\.TP\n([^\n]*))");
+  for (auto it = std::sregex_iterator(manualDisplays.begin(), manualDisplays.end(), tag);
+       it != std::sregex_iterator(); ++it) {
+    displayTags += (*it)[1].str() + "\n";
+  }
+  const std::string environment =
+      Section(Section(manual, ".SH ENVIRONMENT", ".SH "), ".B QUORVAN_DISPLAY", ".TP");
+  const std::string readme = SourceFile("README.md");
+  ASSERT_FALSE(helpDisplays.empty() || displayTags.empty() || environment.empty() ||
+               readme.empty());
+  ASSERT_FALSE(DisplayChoices().empty());
+  for (const DisplayChoice& choice : DisplayChoices()) {
+    const std::string name = choice.name;
+    SCOPED_TRACE(name);
+    EXPECT_NE(helpDisplays.find("\n  " + name + " "), std::string::npos) << helpDisplays;
+    EXPECT_TRUE(HasWord(displayTags, name)) << displayTags;
+    EXPECT_TRUE(HasWord(environment, name)) << environment;
+    EXPECT_NE(readme.find("`QUORVAN_DISPLAY=" + name + "`"), std::string::npos);
+    // And the program takes it, and names it when it refuses another.
+    setenv("QUORVAN_DISPLAY", choice.name, 1);
+    PlatformOptions options;
+    std::string error;
+    EXPECT_TRUE(ReadPlatformOptions(options, error)) << error;
+    EXPECT_EQ(options.display, choice.kind);
+    setenv("QUORVAN_DISPLAY", "none-such", 1);
+    EXPECT_FALSE(ReadPlatformOptions(options, error));
+    EXPECT_NE(error.find("\"" + name + "\""), std::string::npos) << error;
+    unsetenv("QUORVAN_DISPLAY");
+  }
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #if QUORVAN_HAVE_EMULATOR
@@ -44,6 +48,83 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// Every directory down to the file lets others through, and the file lets
+// them read and run it.
+bool OthersReach(const std::string& file) {
+  char resolved[PATH_MAX];
+  if (realpath(file.c_str(), resolved) == nullptr) return false;
+  std::string path = resolved;
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 ||
+      (status.st_mode & (S_IROTH | S_IXOTH)) != (S_IROTH | S_IXOTH)) {
+    return false;
+  }
+  while (path.size() > 1) {
+    path.resize(path.rfind('/') == 0 ? 1 : path.rfind('/'));
+    if (stat(path.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return false;
+  }
+  return true;
+}
+
+std::string copyDirectory;  // of the binary's copy, removed at exit
+
+void RemoveCopy() {
+  if (copyDirectory.empty()) return;
+  unlink((copyDirectory + "/quorvan").c_str());
+  rmdir(copyDirectory.c_str());
+}
+
+bool CopyFile(const std::string& from, const std::string& to, std::string& why) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+  bool ok = in >= 0 && out >= 0;
+  char bytes[65536];
+  while (ok) {
+    const ssize_t n = read(in, bytes, sizeof bytes);
+    if (n == 0) break;
+    ok = n > 0 && write(out, bytes, static_cast<std::size_t>(n)) == n;
+  }
+  if (!ok) why = "cannot copy the binary to " + to + ": " + std::strerror(errno);
+  if (in >= 0) close(in);
+  if (out >= 0 && close(out) != 0) ok = false;
+  return ok && chmod(to.c_str(), 0755) == 0;
+}
+
+// The binary as a user without privileges runs it; empty (and why) when
+// there is none.
+const std::string& UnprivilegedBinary(std::string& why) {
+  static std::string binary;
+  static std::string failure;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (OthersReach(QUORVAN_BINARY)) {
+      binary = QUORVAN_BINARY;
+    } else {
+      char dir[] = "/tmp/quorvan-binary-XXXXXX";
+      if (mkdtemp(dir) == nullptr || chmod(dir, 0755) != 0) {
+        failure = std::string(
+                      "the binary is out of other users' reach, and no directory for a "
+                      "copy could be made in /tmp: ") +
+                  std::strerror(errno);
+      } else {
+        copyDirectory = dir;
+        std::atexit(RemoveCopy);
+        if (CopyFile(QUORVAN_BINARY, copyDirectory + "/quorvan", failure)) {
+          binary = copyDirectory + "/quorvan";
+        }
+        if (!binary.empty() && !OthersReach(binary)) {
+          failure = "neither the binary nor its copy in " + copyDirectory +
+                    " is within other users' reach";
+          binary.clear();
+        }
+      }
+    }
+  }
+  why = failure;
+  return binary;
+}
+
 // The command line and environment, made before the fork: the child only
 // switches descriptors and ids, then execs.
 struct Exec {
@@ -55,7 +136,14 @@ struct Exec {
     // A cross build: the program runs under the tests' emulator.
     for (const char* word : {QUORVAN_EMULATOR}) strings.push_back(word);
 #endif
-    strings.push_back(launch.program.empty() ? QUORVAN_BINARY : launch.program.string());
+    std::string why;
+    const bool asNobody = launch.unprivileged && geteuid() == 0;
+    if (!launch.program.empty()) {
+      strings.push_back(launch.program.string());
+    } else {
+      strings.push_back(asNobody && !UnprivilegedBinary(why).empty() ? UnprivilegedBinary(why)
+                                                                     : QUORVAN_BINARY);
+    }
     strings.insert(strings.end(), launch.args.begin(), launch.args.end());
     const std::size_t argc = strings.size();
     // No desktop is named: the child sees none, whatever the test's own
@@ -190,6 +278,11 @@ Child::Child(const Launch& launch) {
     childOut = out[1];
     input_ = in[1];
     outputFd_ = out[0];
+    // Closed before the child starts: its first write finds no reader.
+    if (launch.outputReaderGone) {
+      close(outputFd_);
+      outputFd_ = -1;
+    }
   }
   const Exec exec(launch);
   pid_ = fork();
@@ -318,6 +411,11 @@ Ending Child::Finish(int timeoutMs) {
     Collect(50);
   }
   return ending_;
+}
+
+bool UnprivilegedRunPossible(std::string& why) {
+  if (geteuid() != 0) return true;  // the launch runs as the user itself
+  return !UnprivilegedBinary(why).empty();
 }
 
 Ending RunBinary(const Launch& launch, std::string_view input, std::string* output) {

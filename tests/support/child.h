@@ -40,6 +40,7 @@ struct Launch {
   int ptyColumns = 80, ptyRows = 25;  // its size, and in pixels (0: not told)
   int ptyPixelWidth = 0, ptyPixelHeight = 0;
   bool closeOutput = false;          // started with standard output closed
+  bool outputReaderGone = false;     // standard output a pipe whose reader has closed it
   bool closeInput = false;           // started with standard input closed
   std::filesystem::path inputFile;   // standard input opened from there (read-only); empty: a pipe
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes; -1: none
@@ -101,6 +102,13 @@ class Child {
   bool ended_ = false;
   Ending ending_;
 };
+
+// Whether a launch with unprivileged set can run the program; when not, why
+// (for the test's skip line).  A user without privileges must reach the
+// binary: when a directory above the build's own is closed to others (a
+// clone in root's home, 0700), a copy in a temporary directory of its own is
+// run instead, removed when the tests end.
+bool UnprivilegedRunPossible(std::string& why);
 
 // The whole run with input given at once and then ended.
 Ending RunBinary(const Launch& launch, std::string_view input, std::string* output);
