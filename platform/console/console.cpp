@@ -24,6 +24,9 @@ constexpr std::size_t kMaxReportLength = 255;
 int column = 0;
 int row = 0;
 bool directVideo = true;
+// What each cell was last painted with (0: nothing since graphics started),
+// for a display that writes the screen's text as text.
+std::uint8_t painted[kConsoleRows][kConsoleColumns];
 
 void PaintCell(std::uint8_t c) {
   Framebuffer& screen = Screen();
@@ -36,12 +39,15 @@ void PaintCell(std::uint8_t c) {
     }
   }
   MarkDirty({left, top, left + kCellWidth - 1, top + kCellHeight - 1});
+  painted[row][column] = c;
 }
 
 // Done when the screen is next looked at, once for all the line ends
 // before it.
 void ScrollWindow() {
   ScrollTopRows(kWindowBottom + 1, kCellHeight);
+  std::memmove(painted[0], painted[1], sizeof painted - sizeof painted[0]);
+  std::memset(painted[kConsoleRows - 1], 0, sizeof painted[0]);
   MarkDirty({0, 0, kScreenWidth - 1, kWindowBottom});
 }
 
@@ -104,7 +110,10 @@ int ConsoleRow() { return row; }
 void ConsoleHome() {
   column = 0;
   row = 0;
+  std::memset(painted, 0, sizeof painted);
 }
+
+std::uint8_t ConsolePainted(int cellRow, int cellColumn) { return painted[cellRow][cellColumn]; }
 
 void ResetTeletype() {
   ConsoleHome();

@@ -28,6 +28,9 @@ int ConsoleColumn();
 int ConsoleRow();
 // Cursor to the top-left cell: graphics mode has just started (InitGraph).
 void ConsoleHome();
+// The character last painted in a cell of the graphics screen since graphics
+// mode started; 0 for none.  Scrolls with the text.
+std::uint8_t ConsolePainted(int cellRow, int cellColumn);
 // The teletype's start-up state: cursor home, DirectVideo on.  It also asks
 // the screen to home the cursor whenever graphics mode starts.  Part of
 // ResetConsole (console_reset.h).

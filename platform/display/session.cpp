@@ -80,9 +80,11 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
     options.display = PlatformOptions::DisplayKind::kSixel;
   } else if (display == "kitty") {
     options.display = PlatformOptions::DisplayKind::kKitty;
+  } else if (display == "cells") {
+    options.display = PlatformOptions::DisplayKind::kCells;
   } else if (!display.empty()) {
     error = "QUORVAN_DISPLAY is \"" + std::string(display) +
-            "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\" or empty";
+            "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\", \"cells\" or empty";
     return false;
   }
   const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");
@@ -106,9 +108,11 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   using Kind = PlatformOptions::DisplayKind;
   if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
-  if (options.display == Kind::kSixel || options.display == Kind::kKitty) {
-    const TerminalPictures forced =
-        options.display == Kind::kSixel ? TerminalPictures::kSixel : TerminalPictures::kKitty;
+  if (options.display == Kind::kSixel || options.display == Kind::kKitty ||
+      options.display == Kind::kCells) {
+    const TerminalPictures forced = options.display == Kind::kSixel   ? TerminalPictures::kSixel
+                                    : options.display == Kind::kKitty ? TerminalPictures::kKitty
+                                                                      : TerminalPictures::kCells;
     return std::make_unique<TerminalDisplay>(0, 1, grOk, forced);
   }
   // Answers from a pipe or a file are a script's: a window would ignore

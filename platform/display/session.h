@@ -14,7 +14,14 @@
 #include "platform/base/display.h"
 
 struct PlatformOptions {
-  enum class DisplayKind { kAuto, kWindow, kTerminal, kSixel, kKitty } display = DisplayKind::kAuto;
+  enum class DisplayKind {
+    kAuto,
+    kWindow,
+    kTerminal,
+    kSixel,
+    kKitty,
+    kCells
+  } display = DisplayKind::kAuto;
   std::string screenshotPath;  // empty: no screenshot
 };
 

@@ -79,7 +79,7 @@ int TerminalDisplay::WriteAll(std::string_view bytes) {
 
 // Text the console paints stands in the picture already.
 int TerminalDisplay::WriteText(std::string_view cp866, bool inGraphics) {
-  if (picture_ && inGraphics && !DirectVideo()) return 0;
+  if (ShowsScreen() && inGraphics && !DirectVideo()) return 0;
   if (IsTerminal()) Track(cp866);
   return WriteAll(Cp866ToUtf8(cp866));
 }
@@ -120,6 +120,10 @@ void TerminalDisplay::RedrawIfResumed() {
     WriteAll(ShowPicture(*picture_, Screen()));
     return;
   }
+  if (cells_) {
+    WriteAll(RefreshCells(*cells_, true));
+    return;
+  }
   if (typedLine_.empty()) return;
   std::string again = "\r" + Cp866ToUtf8(typedLine_);
   again.append(typedLine_.size() - column_, '\b');
@@ -127,13 +131,13 @@ void TerminalDisplay::RedrawIfResumed() {
 }
 
 void TerminalDisplay::WriteReport(std::string_view cp866) {
-  if (picture_ && GraphicsOn()) return;
+  if (ShowsScreen() && GraphicsOn()) return;
   WriteAll(Cp866ToUtf8(cp866));
 }
 
 // The screen is out of sight, so the exit prompt stands as a line of its own.
 void TerminalDisplay::ShowKeyPrompt(std::string_view cp866) {
-  if (picture_) return;
+  if (ShowsScreen()) return;
   WriteAll(Cp866ToUtf8(cp866) + "\r\n");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/screen/graph_line.h"
 #include "platform/screen/graph_state.h"
 #include "platform/screen/screen_buffer.h"
+#include "platform/screen/screen_text.h"
 #include "platform/screen/small_font.h"
 
 namespace {
@@ -110,6 +111,7 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
   PixelRect changed;
   int penX = ScreenColumn(x);
   const int top = ScreenRow(y);
+  BeginTextRun();
   for (char ch : text) {
     const auto c = static_cast<std::uint8_t>(ch);
     if (penX > clip.x2) break;
@@ -120,5 +122,6 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
     }
     penX += CharWidth(c);
   }
+  EndTextRun(changed, text, static_cast<std::uint8_t>(Graph().color));
   MarkDirty(changed);
 }

@@ -152,8 +152,10 @@ TEST_F(TerminalPictures_, TheStreamShowsTheFramebufferAfterEveryPresent) {
 }
 
 // Asked, a terminal that never answers or answers garbage keeps the text
-// display, after the wait and no longer; keys typed meanwhile are kept.
-TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTheTextDisplayWithinTheWait) {
+// display, after the wait and no longer; one that answers without pictures
+// gets the screen in cells (100 x 40 has room for 80 x 30); keys typed
+// meanwhile are kept.
+TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTextOrCellsWithinTheWait) {
   struct Case {
     const char* what;
     std::string answer;
@@ -181,8 +183,14 @@ TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTheTextDisplayWithinTheWait) {
     EXPECT_TRUE(asked.ends_with("\x1b[c")) << c.what;
     ConsoleWrite("abc\r\n");
     PresentScreen();
-    // (The terminal's output processing makes LF a CR LF.)
-    EXPECT_EQ(terminal.Take(), "abc\r\r\n") << c.what << ": today's text display";
+    const std::string shown = terminal.Take();
+    if (c.complete) {
+      EXPECT_TRUE(shown.starts_with("\x1b[?7l")) << c.what << ": cells";
+      EXPECT_NE(shown.find("\x1b[1;1H\x1b[37;40mabc "), std::string::npos) << c.what;
+    } else {
+      // (The terminal's output processing makes LF a CR LF.)
+      EXPECT_EQ(shown, "abc\r\r\n") << c.what << ": today's text display";
+    }
     if (c.answer.starts_with("0.")) {
       EXPECT_EQ(ReadKey(), '0') << c.what;
       EXPECT_EQ(ReadKey(), '.') << c.what;
