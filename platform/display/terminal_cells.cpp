@@ -222,15 +222,19 @@ CellGrid DrawCells(const Framebuffer& screen, const ScreenTextView& text, int bl
     }
   }
 
-  // Text that would cover a line or other text steps to a free row next to
-  // it, if there is one; the console's stays where it is.
+  // Text that would cover a line or other text steps a cell aside or a row
+  // up or down where that is free; the console's stays where it is.
   std::vector<bool> taken(grid.cells.size());
   for (Words& w : words) {
     const int length = std::min(static_cast<int>(w.cp866.size()), grid.columns - w.column);
     if (!w.console && !Free(grid, taken, w.column, w.row, length)) {
-      for (int step : {-1, 1}) {
-        if (Free(grid, taken, w.column, w.row + step, length)) {
-          w.row += step;
+      static constexpr int kSteps[][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // across, down
+      for (const auto& step : kSteps) {
+        const int column = w.column + step[0];
+        if (column < 0 || column + length > grid.columns) continue;
+        if (Free(grid, taken, column, w.row + step[1], length)) {
+          w.column = column;
+          w.row += step[1];
           break;
         }
       }
