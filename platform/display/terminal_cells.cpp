@@ -108,8 +108,7 @@ struct Words {
 };
 
 // The text's cells hold nothing but ground, and no other text.
-bool Free(const CellGrid& grid, const std::vector<bool>& taken, int column, int row,
-          int length) {
+bool Free(const CellGrid& grid, const std::vector<bool>& taken, int column, int row, int length) {
   if (row < 0 || row >= grid.rows) return false;
   for (int at = row * grid.columns + column; length-- > 0; ++at) {
     if (taken[static_cast<std::size_t>(at)] ||
