@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kBand = 6;  // sixel rows
-
 // A part of the scaled picture, in its pixels: [x0, x1) x [y0, y1).
 struct Tile {
   int x0, y0, x1, y1;
@@ -20,6 +18,8 @@ struct Tile {
 
 int PictureWidth(const PictureLayout& layout) { return kScreenWidth * layout.scale; }
 int PictureHeight(const PictureLayout& layout) { return kScreenHeight * layout.scale; }
+// The first cell boundary at or after a picture coordinate.
+int CellEdge(int at, int cell) { return (at + cell - 1) / cell * cell; }
 bool KnowsCells(const PictureLayout& layout) {
   return layout.cellWidth > 0 && layout.cellHeight > 0;
 }
@@ -123,14 +123,14 @@ std::string UpdatePicture(TerminalPicture& picture, const Framebuffer& screen,
   if (picture.protocol == PictureProtocol::kKitty) {
     return Kitty("f", screen, tile, s, true);
   }
-  // Sixel starts at a cell's corner and paints whole bands of six rows;
-  // the band that sticks out below is painted from the screen too, where
-  // there is screen.
+  // Sixel starts at a cell's corner.  Some terminals (mlterm) fill what a
+  // picture leaves of its last cells with their own ground, so each update
+  // covers whole cells, up to the picture's edge, every pixel painted.
   const int column = tile.x0 / layout.cellWidth;
   const int row = tile.y0 / layout.cellHeight;
   tile.x0 = column * layout.cellWidth;
   tile.y0 = row * layout.cellHeight;
-  const int bands = (tile.y1 - tile.y0 + kBand - 1) / kBand;
-  tile.y1 = std::min(tile.y0 + bands * kBand, PictureHeight(layout));
+  tile.x1 = std::min(CellEdge(tile.x1, layout.cellWidth), PictureWidth(layout));
+  tile.y1 = std::min(CellEdge(tile.y1, layout.cellHeight), PictureHeight(layout));
   return MoveTo(row, column) + Sixel(screen, tile, s) + ParkBelowPicture(picture);
 }

@@ -8,7 +8,9 @@
 #                120 x 45 cells of 6 x 13, scale 1;
 #   xterm_sixel  QUORVAN_DISPLAY=sixel in an xterm of 215 x 76 cells: scale 2;
 #   kitty_ask    kitty (OpenGL by Mesa's software renderer), asked: it
-#                answers the graphics query; 1000 x 800 pixels, scale 1.
+#                answers the graphics query; 1000 x 800 pixels, scale 1;
+#   mlterm_ask   mlterm, asked: it answers sixel; its own white ground, which
+#                shows wherever a picture leaves a cell unpainted; scale 1.
 # Each: the screen at the blinking exit prompt; then Ctrl-C: exit code 255,
 # and the last picture stays (the program's own screenshot of it, exactly)
 # after the shell has written a line below it.
@@ -17,7 +19,7 @@
 set -u
 
 usage="usage: terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE"
-usage+=" xterm_ask|xterm_sixel|kitty_ask"
+usage+=" xterm_ask|xterm_sixel|kitty_ask|mlterm_ask"
 program=${1:?$usage}
 grab_tool=${2:?$usage}
 picture=${3:?$usage}
@@ -28,9 +30,9 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdpyinfo xdotool xterm kitty import python3 timeout; do
+for tool in Xvfb xdpyinfo xdotool xterm kitty mlterm import python3 timeout; do
   command -v "$tool" >/dev/null ||
-    fail "$tool is missing (packages xvfb x11-utils xdotool xterm kitty imagemagick python3)"
+    fail "$tool is missing (packages xvfb x11-utils xdotool xterm kitty mlterm imagemagick python3)"
 done
 program=$(realpath "$program")
 
@@ -41,6 +43,7 @@ case "$case" in
   xterm_ask) terminal=xterm columns=120 rows=45 scale=1 display= ;;
   xterm_sixel) terminal=xterm columns=215 rows=76 scale=2 display=sixel ;;
   kitty_ask) terminal=kitty scale=1 display= ;;
+  mlterm_ask) terminal=mlterm columns=120 rows=45 scale=1 display= ;;
   *) fail "$usage" ;;
 esac
 dir="$tmp/$case"
@@ -66,6 +69,9 @@ if [[ $terminal == xterm ]]; then
   xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm 'XTerm*maxGraphicSize: 2000x2000' \
     -fa '' -fn fixed -bg black -fg gray -geometry "${columns}x${rows}+0+0" -T quorvan-term \
     -e bash "$dir/inside.sh" &
+elif [[ $terminal == mlterm ]]; then
+  mlterm --geometry "${columns}x${rows}+0+0" --title quorvan-term -e bash "$dir/inside.sh" \
+    >"$tmp/mlterm.log" 2>&1 &
 else
   LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=1000 \
     -o initial_window_height=800 -o remember_window_size=no --title quorvan-term \
