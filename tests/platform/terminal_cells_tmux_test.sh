@@ -10,11 +10,13 @@
 #             key the screen stays and the shell goes on below it
 #   cells160  160 x 60: blocks of 4 x 8, the text compacted at its places
 #   text79    79 x 30: too small, today's text display (no symbols)
+#   screen80  80 x 30 inside GNU screen inside tmux: screen answers for the
+#             terminal, without pictures: the same cells as cells80
 #
 #   terminal_cells_tmux_test.sh QUORVAN CASE
 set -u
 
-usage="usage: terminal_cells_tmux_test.sh QUORVAN cells80|cells160|text79"
+usage="usage: terminal_cells_tmux_test.sh QUORVAN cells80|cells160|text79|screen80"
 program=${1:?$usage}
 case=${2:?$usage}
 
@@ -24,14 +26,15 @@ fail() {
   exit 1
 }
 
-for tool in tmux python3; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (packages tmux python3)"
+for tool in tmux screen python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (packages tmux screen python3)"
 done
 program=$(realpath "$program")
 case "$case" in
   cells80) columns=80 rows=30 ;;
   cells160) columns=160 rows=60 ;;
   text79) columns=79 rows=30 ;;
+  screen80) columns=80 rows=30 ;;
   *) fail "$usage" ;;
 esac
 
@@ -46,10 +49,15 @@ trap 'exit 1' INT TERM HUP
 t() { timeout 10 tmux -L "$socket" "$@"; }
 
 # The program starts once the pane's output is piped to a file.
+run="env -u DISPLAY -u WAYLAND_DISPLAY -u QUORVAN_DISPLAY $program"
+if [[ $case == screen80 ]]; then
+  echo "startup_message off" >"$tmp/screenrc"
+  run="screen -c $tmp/screenrc -U $run"
+fi
 cat >"$tmp/inside.sh" <<INSIDE
 cd "$tmp"
 while [ ! -e "$tmp/go" ]; do sleep 0.05; done
-env -u DISPLAY -u WAYLAND_DISPLAY -u QUORVAN_DISPLAY "$program" 2>"$tmp/stderr"
+$run 2>"$tmp/stderr"
 echo "code \$?"
 exec sleep 600
 INSIDE
@@ -135,7 +143,7 @@ if case == "text79":
         need(any(l.startswith(line) for l in lines) or not line, f"no line {line!r}")
     need("Press any key to exit" in lines, "no exit prompt line")
 else:
-    step = 1 if case == "cells80" else 2  # console rows in cell rows
+    step = 2 if case == "cells160" else 1  # console rows in cell rows
     for i, line in enumerate(dialog):
         if line: text_at(i * step, 0, line, 37)  # light grey, the console's
     # The prompt near the foot, in one of the blink's colours (grey to yellow).
@@ -179,6 +187,8 @@ wait_for "code 0"
 above=$(grep -B 1 -x "code 0" "$tmp/pane" | head -n 1)
 if [[ $case == text79 ]]; then
   [[ $above == "Press any key to exit" ]] || fail "the prompt's line is not above the shell's"
+elif [[ $case == screen80 ]]; then
+  :  # screen gives the terminal back as it found it when it ends
 else
   [[ $above == *▐* ]] || fail "the screen's last row is not above the shell's line"
   grep -q "^ *Press any key to exit" "$tmp/pane" || fail "the screen did not stay after the run"
