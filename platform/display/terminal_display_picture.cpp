@@ -45,7 +45,7 @@ void TerminalDisplay::StartPictures() {
     return;
   }
   PictureLayout layout = FitPicture(grid, answers.areaWidth, answers.areaHeight);
-  if (layout.scale == 0) return;  // too small for the picture: text
+  if (layout.scale == 0) return StartCells(grid);  // too small for the picture: cells or text
   // xterm shows sixel images up to a size of its own (1000 x 1000 unless set).
   if (protocol == PictureProtocol::kSixel) {
     sixelWidth_ = answers.sixelWidth;
