@@ -130,7 +130,13 @@ void TerminalDisplay::RedrawIfResumed() {
   WriteAll(again);
 }
 
+// The report is painted on the screen.  The cells end with it, so that the
+// plain words on standard error go below them rather than into them.
 void TerminalDisplay::WriteReport(std::string_view cp866) {
+  if (cells_ && GraphicsOn()) {
+    EndPictures();
+    return;
+  }
   if (ShowsScreen() && GraphicsOn()) return;
   WriteAll(Cp866ToUtf8(cp866));
 }

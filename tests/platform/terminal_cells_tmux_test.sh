@@ -12,11 +12,13 @@
 #   text79    79 x 30: too small, today's text display (no symbols)
 #   screen80  80 x 30 inside GNU screen inside tmux: screen answers for the
 #             terminal, without pictures: the same cells as cells80
+#   stop80    80 x 30, a wrong answer: the report as text on its row of the
+#             cells, the plain words on standard error on the line below them
 #
 #   terminal_cells_tmux_test.sh QUORVAN CASE
 set -u
 
-usage="usage: terminal_cells_tmux_test.sh QUORVAN cells80|cells160|text79|screen80"
+usage="usage: terminal_cells_tmux_test.sh QUORVAN cells80|cells160|text79|screen80|stop80"
 program=${1:?$usage}
 case=${2:?$usage}
 
@@ -34,7 +36,7 @@ case "$case" in
   cells80) columns=80 rows=30 ;;
   cells160) columns=160 rows=60 ;;
   text79) columns=79 rows=30 ;;
-  screen80) columns=80 rows=30 ;;
+  screen80 | stop80) columns=80 rows=30 ;;
   *) fail "$usage" ;;
 esac
 
@@ -50,6 +52,8 @@ t() { timeout 10 tmux -L "$socket" "$@"; }
 
 # The program starts once the pane's output is piped to a file.
 run="env -u DISPLAY -u WAYLAND_DISPLAY -u QUORVAN_DISPLAY $program"
+errors="2>$tmp/stderr"
+[[ $case == stop80 ]] && errors=  # the plain words come to the pane
 if [[ $case == screen80 ]]; then
   echo "startup_message off" >"$tmp/screenrc"
   run="screen -c $tmp/screenrc -U $run"
@@ -57,7 +61,7 @@ fi
 cat >"$tmp/inside.sh" <<INSIDE
 cd "$tmp"
 while [ ! -e "$tmp/go" ]; do sleep 0.05; done
-$run 2>"$tmp/stderr"
+$run $errors
 echo "code \$?"
 exec sleep 600
 INSIDE
@@ -88,6 +92,19 @@ wait_sent() {
 
 wait_for "Допустимая погрешность:"
 wait_sent "Допустимая погрешность: "
+if [[ $case == stop80 ]]; then
+  t send-keys "abc" Enter
+  wait_for "code 106"
+  grep -qx "Runtime error 106 at 0001:0085\. *▐.*" "$tmp/pane" ||
+    fail "the report is not a row of the cells"
+  words="quorvan: the answer is not a number (use a point for decimals): 106"
+  above=$(grep -B 1 -x "code 106" "$tmp/pane" | head -n 1)
+  [[ $above == "$words" ]] || fail "the plain words are not on the line below the cells"
+  [[ $(grep -B 1 -xF "$words" "$tmp/pane" | head -n 1) == *▐* ]] ||
+    fail "the plain words do not follow the cells' last row"
+  echo "ok ($case)"
+  exit 0
+fi
 t send-keys "0.002" Enter
 wait_for "Интервал изменения аргумента A,B:"
 t send-keys "1 10" Enter
