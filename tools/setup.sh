@@ -19,7 +19,7 @@ build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 # (kitty draws with OpenGL: Mesa's software renderer under Xvfb.)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils
   imagemagick libx11-dev python3 util-linux libmpfr-dev libsixel-dev xterm kitty libgl1 libgl1-mesa-dri
-  tmux screen mlterm xfce4-terminal dbus
+  tmux screen mlterm xfce4-terminal dbus konsole
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
   g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64)
 bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev libsixel-dev)

@@ -80,11 +80,14 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
     options.display = PlatformOptions::DisplayKind::kSixel;
   } else if (display == "kitty") {
     options.display = PlatformOptions::DisplayKind::kKitty;
+  } else if (display == "iterm") {
+    options.display = PlatformOptions::DisplayKind::kIterm;
   } else if (display == "cells") {
     options.display = PlatformOptions::DisplayKind::kCells;
   } else if (!display.empty()) {
     error = "QUORVAN_DISPLAY is \"" + std::string(display) +
-            "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\", \"cells\" or empty";
+            "\"; it must be \"window\", \"terminal\", \"sixel\", \"kitty\", \"iterm\", \"cells\" "
+            "or empty";
     return false;
   }
   const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");
@@ -109,9 +112,10 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   using Kind = PlatformOptions::DisplayKind;
   if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
   if (options.display == Kind::kSixel || options.display == Kind::kKitty ||
-      options.display == Kind::kCells) {
+      options.display == Kind::kIterm || options.display == Kind::kCells) {
     const TerminalPictures forced = options.display == Kind::kSixel   ? TerminalPictures::kSixel
                                     : options.display == Kind::kKitty ? TerminalPictures::kKitty
+                                    : options.display == Kind::kIterm ? TerminalPictures::kIterm
                                                                       : TerminalPictures::kCells;
     return std::make_unique<TerminalDisplay>(0, 1, grOk, forced);
   }

@@ -20,6 +20,7 @@ struct PlatformOptions {
     kTerminal,
     kSixel,
     kKitty,
+    kIterm,
     kCells
   } display = DisplayKind::kAuto;
   std::string screenshotPath;  // empty: no screenshot

@@ -18,7 +18,8 @@
 // 59-68...); an unknown sequence is an extended key with code 0; a lone Esc
 // is 27.
 //
-// Where the terminal shows pictures (sixel, kitty), or else has room for the
+// Where the terminal shows pictures (sixel, kitty, or iTerm2's inline images
+// when asked for), or else has room for the
 // screen in its character cells, and both standard input and output are that
 // terminal, the screen is shown instead while graphics mode is on
 // (terminal_display_picture.cpp), and the console's text is not written a
@@ -37,7 +38,7 @@
 // Pictures of the screen: never, where the terminal says it can (else in
 // character cells, where it says it shows no pictures), or by one way
 // without asking.
-enum class TerminalPictures { kNever, kAsk, kSixel, kKitty, kCells };
+enum class TerminalPictures { kNever, kAsk, kSixel, kKitty, kIterm, kCells };
 
 // Gives the terminal its own mode back if raw mode is on.  Safe in a signal
 // handler.

@@ -28,13 +28,16 @@ void TerminalDisplay::StartPictures() {
   TerminalQuestions questions;
   questions.protocols = pictures_ == TerminalPictures::kAsk;
   questions.area = grid.pixelWidth <= 0 || grid.pixelHeight <= 0;
-  questions.sixelLimit = pictures_ != TerminalPictures::kKitty;
+  questions.sixelLimit =
+      pictures_ == TerminalPictures::kAsk || pictures_ == TerminalPictures::kSixel;
   TerminalAnswers answers;
   if (questions.protocols || questions.area || questions.sixelLimit) {
     KeepTyped(AskTerminal(in_, out_, questions, kAnswerWaitMs, answers));
   }
   PictureProtocol protocol = PictureProtocol::kSixel;
-  if (pictures_ == TerminalPictures::kKitty || (questions.protocols && answers.kitty)) {
+  if (pictures_ == TerminalPictures::kIterm) {
+    protocol = PictureProtocol::kIterm;  // never the answer: its terminals answer sixel too
+  } else if (pictures_ == TerminalPictures::kKitty || (questions.protocols && answers.kitty)) {
     protocol = PictureProtocol::kKitty;
   } else if (questions.protocols && !answers.sixel) {
     // The Linux console lacks the symbols and the light backgrounds.

@@ -106,8 +106,11 @@ class TerminalPictures_ : public ::testing::Test {
 };
 
 TEST_F(TerminalPictures_, TheStreamShowsTheFramebufferAfterEveryPresent) {
-  for (TerminalPictures pictures : {TerminalPictures::kSixel, TerminalPictures::kKitty}) {
-    const char* what = pictures == TerminalPictures::kSixel ? "sixel" : "kitty";
+  for (TerminalPictures pictures :
+       {TerminalPictures::kSixel, TerminalPictures::kKitty, TerminalPictures::kIterm}) {
+    const char* what = pictures == TerminalPictures::kSixel   ? "sixel"
+                       : pictures == TerminalPictures::kKitty ? "kitty"
+                                                              : "iterm";
     Terminal terminal;
     TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, pictures);
     UseDisplay(&display);
@@ -235,7 +238,8 @@ TEST_F(TerminalPictures_, AnsweredTheDisplayShowsPictures) {
 // QUORVAN_DISPLAY asks for.
 TEST_F(TerminalPictures_, APipeNeverReceivesAGraphicsSequence) {
   for (TerminalPictures pictures :
-       {TerminalPictures::kAsk, TerminalPictures::kSixel, TerminalPictures::kKitty}) {
+       {TerminalPictures::kAsk, TerminalPictures::kSixel, TerminalPictures::kKitty,
+        TerminalPictures::kIterm, TerminalPictures::kCells}) {
     int in[2], out[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(out), 0);
