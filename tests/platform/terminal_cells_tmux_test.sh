@@ -12,13 +12,15 @@
 #   text79    79 x 30: too small, today's text display (no symbols)
 #   screen80  80 x 30 inside GNU screen inside tmux: screen answers for the
 #             terminal, without pictures: the same cells as cells80
+#   resize160 80 x 30 made 160 x 60 at the exit prompt: the screen drawn
+#             again in the finer cells, as in cells160
 #   stop80    80 x 30, a wrong answer: the report as text on its row of the
 #             cells, the plain words on standard error on the line below them
 #
 #   terminal_cells_tmux_test.sh QUORVAN CASE
 set -u
 
-usage="usage: terminal_cells_tmux_test.sh QUORVAN cells80|cells160|text79|screen80|stop80"
+usage="usage: terminal_cells_tmux_test.sh QUORVAN cells80|cells160|text79|screen80|stop80|resize160"
 program=${1:?$usage}
 case=${2:?$usage}
 
@@ -36,7 +38,7 @@ case "$case" in
   cells80) columns=80 rows=30 ;;
   cells160) columns=160 rows=60 ;;
   text79) columns=79 rows=30 ;;
-  screen80 | stop80) columns=80 rows=30 ;;
+  screen80 | stop80 | resize160) columns=80 rows=30 ;;
   *) fail "$usage" ;;
 esac
 
@@ -110,8 +112,18 @@ wait_for "Интервал изменения аргумента A,B:"
 t send-keys "1 10" Enter
 wait_for "Press any key to exit"
 wait_sent "Press any key to exit"
+layout=$case
+if [[ $case == resize160 ]]; then
+  t resize-window -x 160 -y 60 || fail "tmux cannot resize the window"
+  columns=160 rows=60 layout=cells160
+  deadline=$((${EPOCHREALTIME/./} + 30000000))
+  until capture && [[ $(sed -n 3p "$tmp/pane") == "f(x) = "* ]]; do
+    ((${EPOCHREALTIME/./} < deadline)) || fail "the screen was not drawn again in finer cells"
+    sleep 0.05
+  done
+fi
 
-python3 - "$case" "$tmp/pane.e" "$tmp/out" <<'CHECK' || fail "the pane is not as it should be"
+python3 - "$layout" "$tmp/pane.e" "$tmp/out" <<'CHECK' || fail "the pane is not as it should be"
 import re, sys
 
 case, pane_file, out_file = sys.argv[1:4]
