@@ -1,6 +1,7 @@
 // Text in the graphics mode: the 8 x 8 bitmap font and the small stroked font.
 #include "platform/screen/graph_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/screen/fonts.h"
@@ -111,7 +112,9 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
   PixelRect changed;
   int penX = ScreenColumn(x);
   const int top = ScreenRow(y);
-  BeginTextRun();
+  // Strokes stay within a few heights of the text's top.
+  const int height = TextHeight(text);
+  BeginTextRun(std::max(clip.y1, top - 2 * height), std::min(clip.y2 + 1, top + 3 * height));
   for (char ch : text) {
     const auto c = static_cast<std::uint8_t>(ch);
     if (penX > clip.x2) break;

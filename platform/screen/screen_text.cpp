@@ -1,12 +1,15 @@
 #include "platform/screen/screen_text.h"
 
+#include <cstring>
+
 #include "platform/screen/screen_buffer.h"
 
 namespace {
 
 struct TextState {
   std::vector<TextRun> runs;
-  Framebuffer before;  // the screen as the open run found it
+  Framebuffer before;  // the noted rows as the open run found them
+  int firstRow = 0, endRow = 0;
   bool recording = false;
 };
 TextState state;
@@ -15,15 +18,21 @@ TextState state;
 
 const std::vector<TextRun>& ScreenTextRuns() { return state.runs; }
 
-void BeginTextRun() {
-  state.before = Screen();
-  state.recording = true;
+void BeginTextRun(int firstRow, int endRow) {
+  state.firstRow = firstRow < 0 ? 0 : firstRow;
+  state.endRow = endRow > kScreenHeight ? kScreenHeight : endRow;
+  state.recording = state.firstRow < state.endRow;
+  if (!state.recording) return;
+  std::memcpy(
+      state.before.pixels[state.firstRow], Screen().pixels[state.firstRow],
+      sizeof state.before.pixels[0] * static_cast<std::size_t>(state.endRow - state.firstRow));
 }
 
 void EndTextRun(const PixelRect& changed, std::string_view text, std::uint8_t colour) {
   if (!state.recording) return;
   state.recording = false;
   if (changed.Empty()) return;  // blanks, or clipped away
+  if (changed.y1 < state.firstRow || changed.y2 >= state.endRow) return;
   const Framebuffer& screen = Screen();
   TextRun run;
   run.box = changed;

@@ -27,11 +27,12 @@ struct TextRun {
 constexpr std::size_t kMaxTextRuns = 256;
 const std::vector<TextRun>& ScreenTextRuns();
 
-// Recording a run: the screen is noted before it is drawn, and the pixels
-// within changed that differ afterwards are the run's.  A run drawn again
-// over the same pixels with the same text (a blinking prompt) takes the
-// earlier one's place and keeps what lay under it.
-void BeginTextRun();
+// Recording a run: the screen's rows [firstRow, endRow) are noted before it
+// is drawn, and the pixels within changed that differ afterwards are the
+// run's (a run that changed pixels outside those rows is not kept).  A run
+// drawn again over the same pixels with the same text (a blinking prompt)
+// takes the earlier one's place and keeps what lay under it.
+void BeginTextRun(int firstRow, int endRow);
 void EndTextRun(const PixelRect& changed, std::string_view text, std::uint8_t colour);
 
 // No runs: the screen was cleared.
