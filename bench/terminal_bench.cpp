@@ -1,8 +1,8 @@
 // The terminal's pictures of the typical run: the bytes sent (counter
 // "bytes") and the time to make them, for the whole picture, one typed
 // character and one blink of the exit prompt, by sixel and kitty, at scales
-// 1 and 2; and libsixel's encoder on the same whole picture, the yardstick
-// for our own sixel encoder.
+// 1 and 2; libsixel's encoder on the same whole picture, the yardstick
+// for our own sixel encoder; and the screen in character cells.
 #include <benchmark/benchmark.h>
 #include <sixel.h>
 
