@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,6 +65,10 @@ class Terminal {
     close(slave_);
   }
   int Slave() const { return slave_; }
+  void Resize(int columns, int rows) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    EXPECT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
   void Send(std::string_view bytes) {
     EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -231,6 +236,64 @@ TEST_F(TerminalPictures_, AnsweredTheDisplayShowsPictures) {
     EXPECT_EQ(shown.Text(), "") << c.what;
     display.Shutdown();
     UseDisplay(nullptr);
+  }
+}
+
+// Which terminals get the screen in cells: one that answers without
+// pictures and has 80 x 30 cells, and any when forced (nothing asked then);
+// not the Linux console, and not below 80 x 30, where the text stays.
+TEST_F(TerminalPictures_, CellsWhereTheTerminalAnswersWithoutPictures) {
+  struct Case {
+    const char* what;
+    TerminalPictures pictures;
+    int columns, rows;
+    const char* term;
+    bool cells;
+  } cases[] = {
+      {"asked, 80 x 30", TerminalPictures::kAsk, 80, 30, "xterm-256color", true},
+      {"asked, tmux", TerminalPictures::kAsk, 120, 40, "tmux-256color", true},
+      {"asked, 79 x 30", TerminalPictures::kAsk, 79, 30, "xterm-256color", false},
+      {"asked, 80 x 29", TerminalPictures::kAsk, 80, 29, "xterm-256color", false},
+      {"asked, the Linux console", TerminalPictures::kAsk, 128, 48, "linux", false},
+      {"forced, the Linux console", TerminalPictures::kCells, 128, 48, "linux", true},
+      {"forced, 79 x 30", TerminalPictures::kCells, 79, 30, "xterm", false},
+  };
+  const char* savedTerm = std::getenv("TERM");
+  const std::string saved = savedTerm != nullptr ? savedTerm : "";
+  for (const Case& c : cases) {
+    setenv("TERM", c.term, 1);
+    Terminal terminal;
+    terminal.Resize(c.columns, c.rows);
+    terminal.Send("\x1b[?62;22c");  // no sixel; no answer to the kitty query
+    TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, c.pictures);
+    UseDisplay(&display);
+    StartGraphics();
+    ConsoleWrite("abc\r\n");
+    PresentScreen();
+    const std::string shown = terminal.Take();
+    if (c.pictures == TerminalPictures::kCells) {
+      EXPECT_EQ(shown.find("\x1b[c"), std::string::npos) << c.what << ": asked";
+    }
+    if (c.cells) {
+      EXPECT_NE(shown.find("\x1b[?7l\x1b[0m\x1b[H\x1b[2J"), std::string::npos) << c.what;
+      EXPECT_NE(shown.find("\x1b[1;1H\x1b[37;40mabc "), std::string::npos) << c.what;
+    } else {
+      EXPECT_TRUE(shown.ends_with("abc\r\r\n")) << c.what << ": text";
+      EXPECT_EQ(shown.find("\x1b[?7l"), std::string::npos) << c.what;
+    }
+    CloseGraph();
+    display.Shutdown();
+    if (c.cells) {
+      const std::string end = terminal.Take();
+      EXPECT_TRUE(end.starts_with("\x1b[0m\x1b[?7h\x1b[") && end.ends_with(";1H\r\r\n"))
+          << c.what << ": wrap and colours given back, the shell below: " << end;
+    }
+    UseDisplay(nullptr);
+  }
+  if (savedTerm != nullptr) {
+    setenv("TERM", saved.c_str(), 1);
+  } else {
+    unsetenv("TERM");
   }
 }
 
