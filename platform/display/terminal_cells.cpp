@@ -130,6 +130,61 @@ void Write(CellGrid& grid, const Words& words) {
   }
 }
 
+// The console's cells that still show their glyphs, as text running on from
+// where each stretch of them starts; taken out of bare.
+void TakeConsoleText(const Framebuffer& screen, const ConsoleCells& console, int bw,
+                     Framebuffer& bare, std::vector<Words>& words) {
+  const int bh = 2 * bw;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const std::uint8_t c = console.painted[row][column];
+      if (c == 0 || !Printable(c) || !ShowsGlyph(screen, row, column, c)) continue;
+      for (int y = 0; y < kConsoleCellHeight; ++y) {
+        std::memset(&bare.pixels[row * kConsoleCellHeight + y][column * kConsoleCellWidth], 0,
+                    kConsoleCellWidth);
+      }
+      const bool follows =
+          !words.empty() && words.back().console && words.back().consoleRow == row &&
+          words.back().consoleColumn + static_cast<int>(words.back().cp866.size()) == column;
+      if (follows) {
+        words.back().cp866 += static_cast<char>(c);
+        continue;
+      }
+      words.push_back({column * kConsoleCellWidth / bw,
+                       (row * kConsoleCellHeight + (kConsoleCellHeight - 1) / 2) / bh,
+                       std::string(1, static_cast<char>(c)), kConsoleText, true, column, row});
+    }
+  }
+}
+
+// The graphics text that still shows, centred where it was drawn; its
+// strokes taken out of bare, the latest first, so each gives back what lay
+// under it.
+void TakeRuns(const Framebuffer& screen, const std::vector<TextRun>& runs, const CellGrid& grid,
+              Framebuffer& bare, std::vector<Words>& words) {
+  std::vector<bool> shows(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) shows[i] = StillShows(screen, runs[i]);
+  std::uint8_t* pixels = &bare.pixels[0][0];
+  for (std::size_t i = runs.size(); i-- > 0;) {
+    if (!shows[i]) continue;
+    for (std::size_t p = 0; p < runs[i].pixels.size(); ++p) {
+      pixels[runs[i].pixels[p]] = runs[i].under[p];
+    }
+  }
+  const int bw = grid.blockWidth;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!shows[i]) continue;
+    const TextRun& run = runs[i];
+    const int length = static_cast<int>(run.text.size());
+    // Centred on the run, which the cells' wider characters may overhang.
+    const double middle = (run.box.x1 + run.box.x2 + 1) / 2.0;
+    int column = static_cast<int>(std::lround(middle / bw - length / 2.0));
+    column = std::clamp(column, 0, std::max(0, grid.columns - length));
+    words.push_back(
+        {column, ((run.box.y1 + run.box.y2) / 2) / (2 * bw), run.text, run.colour, false});
+  }
+}
+
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 std::string MoveTo(int row, int column) {
@@ -167,51 +222,8 @@ CellGrid DrawCells(const Framebuffer& screen, const ScreenTextView& text, int bl
   // The picture without its text, and the text to write instead.
   auto bare = std::make_unique<Framebuffer>(screen);
   std::vector<Words> words;
-  if (text.console != nullptr) {
-    const ConsoleCells& console = *text.console;
-    for (int row = 0; row < 25; ++row) {
-      for (int column = 0; column < 80; ++column) {
-        const std::uint8_t c = console.painted[row][column];
-        if (c == 0 || !Printable(c) || !ShowsGlyph(screen, row, column, c)) continue;
-        for (int y = 0; y < kConsoleCellHeight; ++y) {
-          std::memset(&bare->pixels[row * kConsoleCellHeight + y][column * kConsoleCellWidth], 0,
-                      kConsoleCellWidth);
-        }
-        const bool follows =
-            !words.empty() && words.back().console && words.back().consoleRow == row &&
-            words.back().consoleColumn + static_cast<int>(words.back().cp866.size()) == column;
-        if (follows) {
-          words.back().cp866 += static_cast<char>(c);
-          continue;
-        }
-        words.push_back({column * kConsoleCellWidth / bw,
-                         (row * kConsoleCellHeight + (kConsoleCellHeight - 1) / 2) / bh,
-                         std::string(1, static_cast<char>(c)), kConsoleText, true, column, row});
-      }
-    }
-  }
-  if (text.runs != nullptr) {
-    const std::vector<TextRun>& runs = *text.runs;
-    std::vector<bool> shows(runs.size());
-    for (std::size_t i = 0; i < runs.size(); ++i) shows[i] = StillShows(screen, runs[i]);
-    std::uint8_t* pixels = &bare->pixels[0][0];
-    for (std::size_t i = runs.size(); i-- > 0;) {
-      if (!shows[i]) continue;
-      for (std::size_t p = 0; p < runs[i].pixels.size(); ++p) {
-        pixels[runs[i].pixels[p]] = runs[i].under[p];
-      }
-    }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (!shows[i]) continue;
-      const TextRun& run = runs[i];
-      const int length = static_cast<int>(run.text.size());
-      // Centred on the run, which the cells' wider characters may overhang.
-      const double middle = (run.box.x1 + run.box.x2 + 1) / 2.0;
-      int column = static_cast<int>(std::lround(middle / bw - length / 2.0));
-      column = std::clamp(column, 0, std::max(0, grid.columns - length));
-      words.push_back({column, ((run.box.y1 + run.box.y2) / 2) / bh, run.text, run.colour, false});
-    }
-  }
+  if (text.console != nullptr) TakeConsoleText(screen, *text.console, bw, *bare, words);
+  if (text.runs != nullptr) TakeRuns(screen, *text.runs, grid, *bare, words);
 
   grid.cells.resize(static_cast<std::size_t>(grid.columns) * grid.rows);
   for (int row = 0; row < grid.rows; ++row) {
