@@ -45,6 +45,8 @@ esac
 tmp=$(mktemp -d)
 socket="quorvan-cells-$$"
 cleanup() {
+  # screen keeps a session whose terminal went away: it is ended first.
+  [[ $case == screen80 ]] && screen -S "$socket" -X quit >/dev/null 2>&1
   tmux -L "$socket" kill-server 2>/dev/null
   rm -rf "$tmp"
 }
@@ -58,7 +60,7 @@ errors="2>$tmp/stderr"
 [[ $case == stop80 ]] && errors=  # the plain words come to the pane
 if [[ $case == screen80 ]]; then
   echo "startup_message off" >"$tmp/screenrc"
-  run="screen -c $tmp/screenrc -U $run"
+  run="screen -S $socket -c $tmp/screenrc -U $run"
 fi
 cat >"$tmp/inside.sh" <<INSIDE
 cd "$tmp"
