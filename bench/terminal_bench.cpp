@@ -1,8 +1,8 @@
 // The terminal's pictures of the typical run: the bytes sent (counter
 // "bytes") and the time to make them, for the whole picture, one typed
 // character and one blink of the exit prompt, by sixel and kitty, at scales
-// 1 and 2; and libsixel's encoder on the same whole picture, the yardstick
-// for our own sixel encoder.
+// 1 and 2; libsixel's encoder on the same whole picture, the yardstick
+// for our own sixel encoder; and the screen in character cells.
 #include <benchmark/benchmark.h>
 #include <sixel.h>
 
@@ -16,6 +16,7 @@
 #include "platform/display/offscreen_display.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screen_buffer.h"
+#include "platform/terminal/terminal_cells.h"
 #include "platform/terminal/terminal_picture.h"
 
 namespace {
@@ -117,3 +118,42 @@ void BM_LibsixelWholePicture(benchmark::State& state) {
 BENCHMARK(BM_LibsixelWholePicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The screen in character cells (80 x 30, blocks of 8 x 16, or 160 x 60 of
+// 4 x 8), drawn from the screen and its text and sent as the changed cells:
+// the whole screen, one typed character, one blink of the exit prompt.
+void BM_TerminalCells(benchmark::State& state) {
+  const int block = static_cast<int>(state.range(0));
+  const auto part = static_cast<Part>(state.range(1));
+  OffscreenDisplay display;
+  UseDisplay(&display);
+  ResetConsole();
+  SetDirectVideo(false);
+  DrawTypicalPicture();
+  SetViewPort(0, 460, 168, 468, true);
+  SetColor(14);
+  OutTextXY(0, 0, "Press any key to exit");
+  TerminalCells cells{block, 640 / block, 480 / (2 * block), std::nullopt};
+  RefreshCells(cells, true);
+  std::size_t bytes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    if (part == Part::kTypedCharacter) {
+      ConsoleWrite(++n % 2 == 0 ? "\b0" : "\b1");
+    } else if (part == Part::kBlink) {
+      SetColor(static_cast<std::uint16_t>(++n % 2 == 0 ? 14 : 10));
+      OutTextXY(0, 0, "Press any key to exit");
+    }
+    std::string out = RefreshCells(cells, part == Part::kWhole);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  CloseGraph();
+  ResetConsole();
+  UseDisplay(nullptr);
+}
+BENCHMARK(BM_TerminalCells)
+    ->ArgNames({"block", "part"})
+    ->ArgsProduct({{8, 4}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Finds quorvan's screen in a grab of a terminal window that shows it as a picture.
 
-  terminal_grab.py find REF GRAB OUT.ppm SCALE
-      exit 0 when GRAB holds the picture at SCALE near its top-left corner;
+  terminal_grab.py find REF GRAB OUT.ppm SCALE [BORDER]
+      exit 0 when GRAB holds the picture at SCALE near its top-left corner
+      (within BORDER pixels, 24 unless given: a toolbar above may need more);
       OUT.ppm is then that picture alone, each pixel put to the palette colour
       it stands for, for window_picture.py to compare with REF pixel for pixel.
 
@@ -31,29 +32,29 @@ def snapped(rgb, palette):
     return None
 
 
-def find(reference, grab, scale):
+def find(reference, grab, scale, border=BORDER):
     palette = reference.palette
     width, height = WIDTH * scale, HEIGHT * scale
     # Screen pixels that tell places apart: the lit ones of the first rows.
     probes = [(x, y) for y in range(0, 120) for x in range(WIDTH)
               if reference.pixel(x, y) != (0, 0, 0)][:400]
-    for top in range(0, BORDER + 1):
-        for left in range(0, BORDER + 1):
+    for top in range(0, border + 1):
+        for left in range(0, border + 1):
             if left + width > grab.width or top + height > grab.height:
                 continue
             if all(snapped(grab.pixel(left + x * scale, top + y * scale), palette) ==
                    reference.pixel(x, y) for x, y in probes):
                 return left, top
-    raise Fault(f"no picture of the screen at scale {scale} within {BORDER} pixels of the corner")
+    raise Fault(f"no picture of the screen at scale {scale} within {border} pixels of the corner")
 
 
 def main(args):
-    if len(args) != 5 or args[0] != "find":
+    if len(args) not in (5, 6) or args[0] != "find":
         sys.exit(__doc__)
     try:
         reference, grab, scale = read_picture(args[1]), read_picture(args[2]), int(args[4])
         palette = reference.palette
-        left, top = find(reference, grab, scale)
+        left, top = find(reference, grab, scale, int(args[5]) if len(args) == 6 else BORDER)
         out = bytearray()
         for y in range(top, top + HEIGHT * scale):
             row = grab.rows[y]

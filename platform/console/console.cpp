@@ -27,6 +27,9 @@ constexpr std::size_t kMaxReportLength = 255;
 int& column = Console().column;
 int& row = Console().row;
 bool& directVideo = Console().directVideo;
+// What each cell was last painted with, for a display that writes the
+// screen's text as text.
+auto& painted = Console().painted;
 
 void PaintCell(std::uint8_t c) {
   Framebuffer& screen = Screen();
@@ -39,12 +42,15 @@ void PaintCell(std::uint8_t c) {
     }
   }
   MarkDirty({left, top, left + kCellWidth - 1, top + kCellHeight - 1});
+  painted[row][column] = c;
 }
 
 // Done when the screen is next looked at, once for all the line ends
 // before it.
 void ScrollWindow() {
   ScrollTopRows(kWindowBottom + 1, kCellHeight);
+  std::memmove(painted[0], painted[1], sizeof painted - sizeof painted[0]);
+  std::memset(painted[kConsoleRows - 1], 0, sizeof painted[0]);
   MarkDirty({0, 0, kScreenWidth - 1, kWindowBottom});
 }
 
@@ -110,7 +116,10 @@ int ConsoleRow() { return row; }
 void ConsoleHome() {
   column = 0;
   row = 0;
+  std::memset(painted, 0, sizeof painted);
 }
+
+std::uint8_t ConsolePainted(int cellRow, int cellColumn) { return painted[cellRow][cellColumn]; }
 
 void SetDirectVideo(bool on) { directVideo = on; }
 bool DirectVideo() { return directVideo; }

@@ -29,6 +29,9 @@ int ConsoleRow();
 // Cursor to the top-left cell: graphics mode has just started (InitGraph;
 // the session sets it as the screen's start hook).
 void ConsoleHome();
+// The character last painted in a cell of the graphics screen since graphics
+// mode started; 0 for none.  Scrolls with the text.
+std::uint8_t ConsolePainted(int cellRow, int cellColumn);
 
 // False routes console text through the character services, so it shows on
 // the graphics screen.

@@ -4,6 +4,9 @@
 // assignment.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/console/console.h"
 #include "platform/console/console_fault.h"
 
 struct ConsoleState {
@@ -14,6 +17,9 @@ struct ConsoleState {
   bool inputEnded = false;
   int pendingSecond = -1;  // second code of an extended key, for the next ReadKey
   ConsoleFault fault;      // the first failure of standard input or output
+  // What each cell was last painted with (0: nothing since graphics started),
+  // for a display that writes the screen's text as text.
+  std::uint8_t painted[kConsoleRows][kConsoleColumns] = {};
 };
 
 ConsoleState& Console();

@@ -91,6 +91,10 @@ constexpr DisplayChoice kDisplayChoices[] = {
      "the terminal, showing the screen as a sixel picture"},
     {"kitty", PlatformOptions::DisplayKind::kKitty,
      "the terminal, showing the screen by the kitty graphics protocol"},
+    {"iterm", PlatformOptions::DisplayKind::kIterm,
+     "the terminal, showing the screen as iTerm2's inline images"},
+    {"cells", PlatformOptions::DisplayKind::kCells,
+     "the terminal, showing the screen in its character cells (80x30 and more)"},
 };
 
 std::span<const DisplayChoice> DisplayChoices() { return kDisplayChoices; }
@@ -138,9 +142,12 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   using Kind = PlatformOptions::DisplayKind;
   if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
-  if (options.display == Kind::kSixel || options.display == Kind::kKitty) {
-    const TerminalPictures forced =
-        options.display == Kind::kSixel ? TerminalPictures::kSixel : TerminalPictures::kKitty;
+  if (options.display == Kind::kSixel || options.display == Kind::kKitty ||
+      options.display == Kind::kIterm || options.display == Kind::kCells) {
+    const TerminalPictures forced = options.display == Kind::kSixel   ? TerminalPictures::kSixel
+                                    : options.display == Kind::kKitty ? TerminalPictures::kKitty
+                                    : options.display == Kind::kIterm ? TerminalPictures::kIterm
+                                                                      : TerminalPictures::kCells;
     return std::make_unique<TerminalDisplay>(0, 1, grOk, forced);
   }
   // Answers from a pipe or a file are a script's: a window would ignore

@@ -15,7 +15,15 @@
 #include "platform/base/display.h"
 
 struct PlatformOptions {
-  enum class DisplayKind { kAuto, kWindow, kTerminal, kSixel, kKitty } display = DisplayKind::kAuto;
+  enum class DisplayKind {
+    kAuto,
+    kWindow,
+    kTerminal,
+    kSixel,
+    kKitty,
+    kIterm,
+    kCells
+  } display = DisplayKind::kAuto;
   std::string screenshotPath;  // empty: no screenshot
 };
 

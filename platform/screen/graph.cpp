@@ -6,6 +6,7 @@
 #include "platform/base/display.h"
 #include "platform/screen/graph_line.h"
 #include "platform/screen/graph_state.h"
+#include "platform/screen/screen_text.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void SetGraphicsEndHook(GraphHook hook) { endHook = hook; }
 void ResetScreen() {
   state = GraphState{};
   ClearScreenBuffer();
+  ClearScreenText();
 }
 
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) {
@@ -56,6 +58,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) 
   mode = VGAHi;
   Framebuffer& screen = Screen();
   std::memset(screen.pixels, 0, sizeof screen.pixels);
+  ClearScreenText();
   MarkDirty(PixelRect{0, 0, kScreenWidth - 1, kScreenHeight - 1});
   if (startHook != nullptr) startHook();
 }

@@ -1,12 +1,14 @@
 // Text in the graphics mode: the 8 x 8 bitmap font and the small stroked font.
 #include "platform/screen/graph_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/screen/fonts.h"
 #include "platform/screen/graph_line.h"
 #include "platform/screen/graph_state.h"
 #include "platform/screen/screen_buffer.h"
+#include "platform/screen/screen_text.h"
 #include "platform/screen/small_font.h"
 
 namespace {
@@ -110,6 +112,9 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
   PixelRect changed;
   int penX = ScreenColumn(x);
   const int top = ScreenRow(y);
+  // Strokes stay within a few heights of the text's top.
+  const int height = TextHeight(text);
+  BeginTextRun(std::max(clip.y1, top - 2 * height), std::min(clip.y2 + 1, top + 3 * height));
   for (char ch : text) {
     const auto c = static_cast<std::uint8_t>(ch);
     if (penX > clip.x2) break;
@@ -120,5 +125,6 @@ void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
     }
     penX += CharWidth(c);
   }
+  EndTextRun(changed, text, static_cast<std::uint8_t>(Graph().color));
   MarkDirty(changed);
 }

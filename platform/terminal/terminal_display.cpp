@@ -79,7 +79,7 @@ int TerminalDisplay::WriteAll(std::string_view bytes) {
 
 // Text the console paints stands in the picture already.
 int TerminalDisplay::WriteText(std::string_view cp866, bool inGraphics) {
-  if (picture_ && inGraphics && !DirectVideo()) return 0;
+  if (ShowsScreen() && inGraphics && !DirectVideo()) return 0;
   if (IsTerminal()) Track(cp866);
   return WriteAll(Cp866ToUtf8(cp866));
 }
@@ -120,14 +120,24 @@ void TerminalDisplay::RedrawIfResumed() {
     WriteAll(ShowPicture(*picture_, Screen()));
     return;
   }
+  if (cells_) {
+    WriteAll(RefreshCells(*cells_, true));
+    return;
+  }
   if (typedLine_.empty()) return;
   std::string again = "\r" + Cp866ToUtf8(typedLine_);
   again.append(typedLine_.size() - column_, '\b');
   WriteAll(again);
 }
 
+// The report is painted on the screen.  The cells end with it, so that the
+// plain words on standard error go below them rather than into them.
 void TerminalDisplay::WriteReport(std::string_view cp866) {
-  if (picture_ && GraphicsOn()) return;
+  if (cells_ && GraphicsOn()) {
+    EndPictures();
+    return;
+  }
+  if (ShowsScreen() && GraphicsOn()) return;
   WriteAll(Cp866ToUtf8(cp866));
 }
 
@@ -136,7 +146,7 @@ void TerminalDisplay::WriteReport(std::string_view cp866) {
 // input's bytes alone, and whether the key is already in when the prompt
 // comes depends on the writer's speed.
 void TerminalDisplay::ShowKeyPrompt(std::string_view cp866) {
-  if (picture_ || !IsTerminal()) return;
+  if (ShowsScreen() || !IsTerminal()) return;
   WriteAll(Cp866ToUtf8(cp866) + "\r\n");
 }
 

@@ -18,10 +18,12 @@
 // 59-68...); an unknown sequence is an extended key with code 0; a lone Esc
 // is 27.
 //
-// Where the terminal shows pictures (sixel, kitty) and both standard input
-// and output are that terminal, the screen is shown instead while graphics
-// mode is on (terminal_display_picture.cpp), and the console's text is
-// not written a second time.
+// Where the terminal shows pictures (sixel, kitty, or iTerm2's inline images
+// when asked for), or else has room for the
+// screen in its character cells, and both standard input and output are that
+// terminal, the screen is shown instead while graphics mode is on
+// (terminal_display_picture.cpp), and the console's text is not written a
+// second time.
 #pragma once
 
 #include <cstddef>
@@ -30,11 +32,13 @@
 
 #include "platform/base/display.h"
 #include "platform/screen/graph_types.h"
+#include "platform/terminal/terminal_cells.h"
 #include "platform/terminal/terminal_picture.h"
 
-// Pictures of the screen: never, where the terminal says it can, or by one
-// protocol without asking.
-enum class TerminalPictures { kNever, kAsk, kSixel, kKitty };
+// Pictures of the screen: never, where the terminal says it can (else in
+// character cells, where it says it shows no pictures), or by one way
+// without asking.
+enum class TerminalPictures { kNever, kAsk, kSixel, kKitty, kIterm, kCells };
 
 // Gives the terminal its own mode back if raw mode is on.  Safe in a signal
 // handler.
@@ -94,6 +98,8 @@ class TerminalDisplay final : public Display {
   int NextByte(int timeoutMs);  // timeoutMs < 0: wait as long as it takes
   // terminal_display_picture.cpp
   void StartPictures();
+  void StartCells(const TerminalGrid& grid);
+  bool ShowsScreen() const { return picture_ || cells_; }
   void RedrawIfResized();
   void EndPictures();
   void KeepTyped(const std::string& bytes);
@@ -118,6 +124,7 @@ class TerminalDisplay final : public Display {
   TerminalPictures pictures_;
   bool picturesAsked_ = false;
   std::optional<TerminalPicture> picture_;  // while it is shown
+  std::optional<TerminalCells> cells_;      // or the screen in cells
   int sixelWidth_ = 0, sixelHeight_ = 0;    // the terminal's largest sixel image
   std::string typedLine_;                   // code page 866 cells since the last line end
   std::size_t column_ = 0;

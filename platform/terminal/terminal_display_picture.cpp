@@ -2,6 +2,7 @@
 // picture while graphics mode is on, and its redraw after a resize.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/resize_flag.h"
@@ -23,22 +24,31 @@ void TerminalDisplay::StartPictures() {
   if (!IsTerminal() || isatty(out_) != 1) return;
   EnterRawMode();  // the answers come unechoed and at once
   const TerminalGrid grid = ReadTerminalGrid(out_);
+  if (pictures_ == TerminalPictures::kCells) return StartCells(grid);
   TerminalQuestions questions;
   questions.protocols = pictures_ == TerminalPictures::kAsk;
   questions.area = grid.pixelWidth <= 0 || grid.pixelHeight <= 0;
-  questions.sixelLimit = pictures_ != TerminalPictures::kKitty;
+  questions.sixelLimit =
+      pictures_ == TerminalPictures::kAsk || pictures_ == TerminalPictures::kSixel;
   TerminalAnswers answers;
   if (questions.protocols || questions.area || questions.sixelLimit) {
     KeepTyped(AskTerminal(in_, out_, questions, kAnswerWaitMs, answers));
   }
   PictureProtocol protocol = PictureProtocol::kSixel;
-  if (pictures_ == TerminalPictures::kKitty || (questions.protocols && answers.kitty)) {
+  if (pictures_ == TerminalPictures::kIterm) {
+    protocol = PictureProtocol::kIterm;  // never the answer: its terminals answer sixel too
+  } else if (pictures_ == TerminalPictures::kKitty || (questions.protocols && answers.kitty)) {
     protocol = PictureProtocol::kKitty;
   } else if (questions.protocols && !answers.sixel) {
-    return;  // the text display, as ever
+    // The Linux console lacks the symbols and the light backgrounds.
+    const char* term = std::getenv("TERM");
+    if (answers.attributes && (term == nullptr || std::strcmp(term, "linux") != 0)) {
+      StartCells(grid);
+    }
+    return;
   }
   PictureLayout layout = FitPicture(grid, answers.areaWidth, answers.areaHeight);
-  if (layout.scale == 0) return;  // too small for the picture: text
+  if (layout.scale == 0) return StartCells(grid);  // too small for the picture: cells or text
   // xterm shows sixel images up to a size of its own (1000 x 1000 unless set).
   if (protocol == PictureProtocol::kSixel) {
     sixelWidth_ = answers.sixelWidth;
@@ -48,7 +58,18 @@ void TerminalDisplay::StartPictures() {
   picture_ = TerminalPicture{protocol, layout};
 }
 
+// Below 80 x 30 cells the text display stays.
+void TerminalDisplay::StartCells(const TerminalGrid& grid) {
+  const int block = CellBlockFor(grid.columns, grid.rows);
+  if (block > 0) cells_ = TerminalCells{block, grid.columns, grid.rows, std::nullopt};
+}
+
 void TerminalDisplay::Present(const Framebuffer& screen, const PixelRect& dirty) {
+  if (cells_) {
+    RedrawIfResized();
+    if (!dirty.Empty()) WriteAll(RefreshCells(*cells_, false));
+    return;
+  }
   if (!picture_) return;
   RedrawIfResized();
   WriteAll(UpdatePicture(*picture_, screen, dirty));
@@ -57,6 +78,12 @@ void TerminalDisplay::Present(const Framebuffer& screen, const PixelRect& dirty)
 // A new size: a new scale (one at the least: cropped then, rather than
 // gone), the terminal cleared and the whole picture drawn again.
 void TerminalDisplay::RedrawIfResized() {
+  if (cells_ && TakeTerminalResize()) {  // the finest grid that fits, or cropped at 80 x 30
+    const TerminalGrid grid = ReadTerminalGrid(out_);
+    const int block = CellBlockFor(grid.columns, grid.rows);
+    *cells_ = TerminalCells{block > 0 ? block : 8, grid.columns, grid.rows, std::nullopt};
+    WriteAll(RefreshCells(*cells_, true));
+  }
   if (!picture_ || !TakeTerminalResize()) return;
   TerminalGrid grid = ReadTerminalGrid(out_);
   const PictureLayout old = picture_->layout;
@@ -75,6 +102,12 @@ void TerminalDisplay::RedrawIfResized() {
 
 // The last picture stays; what follows goes below it.
 void TerminalDisplay::EndPictures() {
+  if (cells_) {
+    std::string out = RefreshCells(*cells_, false);
+    if (cells_->shown) out += LeaveCells(*cells_->shown);
+    WriteAll(out);
+    cells_.reset();
+  }
   if (!picture_) return;
   const PixelRect dirty = TakeDirtyRect();
   std::string out = dirty.Empty() ? std::string() : UpdatePicture(*picture_, Screen(), dirty);

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/terminal/iterm_image.h"
 #include "platform/terminal/kitty_image.h"
 #include "platform/terminal/sixel_image.h"
 
 namespace {
-
-constexpr int kBand = 6;  // sixel rows
 
 // A part of the scaled picture, in its pixels: [x0, x1) x [y0, y1).
 struct Tile {
@@ -20,6 +19,8 @@ struct Tile {
 
 int PictureWidth(const PictureLayout& layout) { return kScreenWidth * layout.scale; }
 int PictureHeight(const PictureLayout& layout) { return kScreenHeight * layout.scale; }
+// The first cell boundary at or after a picture coordinate.
+int CellEdge(int at, int cell) { return (at + cell - 1) / cell * cell; }
 bool KnowsCells(const PictureLayout& layout) {
   return layout.cellWidth > 0 && layout.cellHeight > 0;
 }
@@ -39,8 +40,13 @@ std::string MoveTo(int row, int column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-std::string Sixel(const Framebuffer& screen, const Tile& tile, int scale) {
+// Sixel, or iTerm2's inline image: both drawn at the cursor.
+std::string AtCursor(PictureProtocol protocol, const Framebuffer& screen, const Tile& tile,
+                     int scale) {
   const std::vector<std::uint8_t> pixels = Pixels(screen, tile, scale);
+  if (protocol == PictureProtocol::kIterm) {
+    return ItermImage(pixels.data(), tile.x1 - tile.x0, tile.y1 - tile.y0);
+  }
   return SixelImage(pixels.data(), tile.x1 - tile.x0, tile.y1 - tile.y0);
 }
 
@@ -98,8 +104,8 @@ std::string ShowPicture(TerminalPicture& picture, const Framebuffer& screen) {
   const PictureLayout& layout = picture.layout;
   const Tile whole{0, 0, PictureWidth(layout), PictureHeight(layout)};
   std::string out = "\x1b[H\x1b[2J";
-  if (picture.protocol == PictureProtocol::kSixel) {
-    out += Sixel(screen, whole, layout.scale);
+  if (picture.protocol != PictureProtocol::kKitty) {
+    out += AtCursor(picture.protocol, screen, whole, layout.scale);
   } else {
     // The picture of an earlier run is put away; T replaces the image's data.
     out += "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\";
@@ -123,14 +129,15 @@ std::string UpdatePicture(TerminalPicture& picture, const Framebuffer& screen,
   if (picture.protocol == PictureProtocol::kKitty) {
     return Kitty("f", screen, tile, s, true);
   }
-  // Sixel starts at a cell's corner and paints whole bands of six rows;
-  // the band that sticks out below is painted from the screen too, where
-  // there is screen.
+  // Sixel and inline images start at a cell's corner.  Some terminals (mlterm) fill what a
+  // picture leaves of its last cells with their own ground, so each update
+  // covers whole cells, up to the picture's edge, every pixel painted.
   const int column = tile.x0 / layout.cellWidth;
   const int row = tile.y0 / layout.cellHeight;
   tile.x0 = column * layout.cellWidth;
   tile.y0 = row * layout.cellHeight;
-  const int bands = (tile.y1 - tile.y0 + kBand - 1) / kBand;
-  tile.y1 = std::min(tile.y0 + bands * kBand, PictureHeight(layout));
-  return MoveTo(row, column) + Sixel(screen, tile, s) + ParkBelowPicture(picture);
+  tile.x1 = std::min(CellEdge(tile.x1, layout.cellWidth), PictureWidth(layout));
+  tile.y1 = std::min(CellEdge(tile.y1, layout.cellHeight), PictureHeight(layout));
+  return MoveTo(row, column) + AtCursor(picture.protocol, screen, tile, s) +
+         ParkBelowPicture(picture);
 }

@@ -13,7 +13,7 @@
 #include "platform/base/framebuffer.h"
 #include "platform/terminal/terminal_query.h"
 
-enum class PictureProtocol { kSixel, kKitty };
+enum class PictureProtocol { kSixel, kKitty, kIterm };
 
 struct PictureLayout {
   int scale = 1;

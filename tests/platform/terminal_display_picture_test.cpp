@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,6 +65,10 @@ class Terminal {
     close(slave_);
   }
   int Slave() const { return slave_; }
+  void Resize(int columns, int rows) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    EXPECT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
   void Send(std::string_view bytes) {
     EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -106,8 +111,11 @@ class TerminalPictures_ : public ::testing::Test {
 };
 
 TEST_F(TerminalPictures_, TheStreamShowsTheFramebufferAfterEveryPresent) {
-  for (TerminalPictures pictures : {TerminalPictures::kSixel, TerminalPictures::kKitty}) {
-    const char* what = pictures == TerminalPictures::kSixel ? "sixel" : "kitty";
+  for (TerminalPictures pictures :
+       {TerminalPictures::kSixel, TerminalPictures::kKitty, TerminalPictures::kIterm}) {
+    const char* what = pictures == TerminalPictures::kSixel   ? "sixel"
+                       : pictures == TerminalPictures::kKitty ? "kitty"
+                                                              : "iterm";
     Terminal terminal;
     TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, pictures);
     UseDisplay(&display);
@@ -152,8 +160,10 @@ TEST_F(TerminalPictures_, TheStreamShowsTheFramebufferAfterEveryPresent) {
 }
 
 // Asked, a terminal that never answers or answers garbage keeps the text
-// display, after the wait and no longer; keys typed meanwhile are kept.
-TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTheTextDisplayWithinTheWait) {
+// display, after the wait and no longer; one that answers without pictures
+// gets the screen in cells (100 x 40 has room for 80 x 30); keys typed
+// meanwhile are kept.
+TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTextOrCellsWithinTheWait) {
   struct Case {
     const char* what;
     std::string answer;
@@ -183,8 +193,14 @@ TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTheTextDisplayWithinTheWait) {
     EXPECT_TRUE(asked.ends_with("\x1b[c")) << c.what;
     ConsoleWrite("abc\r\n");
     PresentScreen();
-    // (The terminal's output processing makes LF a CR LF.)
-    EXPECT_EQ(terminal.Take(), "abc\r\r\n") << c.what << ": today's text display";
+    const std::string shown = terminal.Take();
+    if (c.complete) {
+      EXPECT_TRUE(shown.starts_with("\x1b[?7l")) << c.what << ": cells";
+      EXPECT_NE(shown.find("\x1b[1;1H\x1b[37;40mabc "), std::string::npos) << c.what;
+    } else {
+      // (The terminal's output processing makes LF a CR LF.)
+      EXPECT_EQ(shown, "abc\r\r\n") << c.what << ": today's text display";
+    }
     if (c.answer.starts_with("0.")) {
       EXPECT_EQ(ReadKey(), '0') << c.what;
       EXPECT_EQ(ReadKey(), '.') << c.what;
@@ -225,11 +241,70 @@ TEST_F(TerminalPictures_, AnsweredTheDisplayShowsPictures) {
   }
 }
 
+// Which terminals get the screen in cells: one that answers without
+// pictures and has 80 x 30 cells, and any when forced (nothing asked then);
+// not the Linux console, and not below 80 x 30, where the text stays.
+TEST_F(TerminalPictures_, CellsWhereTheTerminalAnswersWithoutPictures) {
+  struct Case {
+    const char* what;
+    TerminalPictures pictures;
+    int columns, rows;
+    const char* term;
+    bool cells;
+  } cases[] = {
+      {"asked, 80 x 30", TerminalPictures::kAsk, 80, 30, "xterm-256color", true},
+      {"asked, tmux", TerminalPictures::kAsk, 120, 40, "tmux-256color", true},
+      {"asked, 79 x 30", TerminalPictures::kAsk, 79, 30, "xterm-256color", false},
+      {"asked, 80 x 29", TerminalPictures::kAsk, 80, 29, "xterm-256color", false},
+      {"asked, the Linux console", TerminalPictures::kAsk, 128, 48, "linux", false},
+      {"forced, the Linux console", TerminalPictures::kCells, 128, 48, "linux", true},
+      {"forced, 79 x 30", TerminalPictures::kCells, 79, 30, "xterm", false},
+  };
+  const char* savedTerm = std::getenv("TERM");
+  const std::string saved = savedTerm != nullptr ? savedTerm : "";
+  for (const Case& c : cases) {
+    setenv("TERM", c.term, 1);
+    Terminal terminal;
+    terminal.Resize(c.columns, c.rows);
+    terminal.Send("\x1b[?62;22c");  // no sixel; no answer to the kitty query
+    TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, c.pictures);
+    UseDisplay(&display);
+    StartGraphics();
+    ConsoleWrite("abc\r\n");
+    PresentScreen();
+    const std::string shown = terminal.Take();
+    if (c.pictures == TerminalPictures::kCells) {
+      EXPECT_EQ(shown.find("\x1b[c"), std::string::npos) << c.what << ": asked";
+    }
+    if (c.cells) {
+      EXPECT_NE(shown.find("\x1b[?7l\x1b[0m\x1b[H\x1b[2J"), std::string::npos) << c.what;
+      EXPECT_NE(shown.find("\x1b[1;1H\x1b[37;40mabc "), std::string::npos) << c.what;
+    } else {
+      EXPECT_TRUE(shown.ends_with("abc\r\r\n")) << c.what << ": text";
+      EXPECT_EQ(shown.find("\x1b[?7l"), std::string::npos) << c.what;
+    }
+    CloseGraph();
+    display.Shutdown();
+    if (c.cells) {
+      const std::string end = terminal.Take();
+      EXPECT_TRUE(end.starts_with("\x1b[0m\x1b[?7h\x1b[") && end.ends_with(";1H\r\r\n"))
+          << c.what << ": wrap and colours given back, the shell below: " << end;
+    }
+    UseDisplay(nullptr);
+  }
+  if (savedTerm != nullptr) {
+    setenv("TERM", saved.c_str(), 1);
+  } else {
+    unsetenv("TERM");
+  }
+}
+
 // Pipes: nothing is asked and nothing but the text is written, whatever
 // QUORVAN_DISPLAY asks for.
 TEST_F(TerminalPictures_, APipeNeverReceivesAGraphicsSequence) {
   for (TerminalPictures pictures :
-       {TerminalPictures::kAsk, TerminalPictures::kSixel, TerminalPictures::kKitty}) {
+       {TerminalPictures::kAsk, TerminalPictures::kSixel, TerminalPictures::kKitty,
+        TerminalPictures::kIterm, TerminalPictures::kCells}) {
     int in[2], out[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(out), 0);

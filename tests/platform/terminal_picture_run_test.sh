@@ -8,7 +8,11 @@
 #                120 x 45 cells of 6 x 13, scale 1;
 #   xterm_sixel  QUORVAN_DISPLAY=sixel in an xterm of 215 x 76 cells: scale 2;
 #   kitty_ask    kitty (OpenGL by Mesa's software renderer), asked: it
-#                answers the graphics query; 1000 x 800 pixels, scale 1.
+#                answers the graphics query; 1000 x 800 pixels, scale 1;
+#   mlterm_ask   mlterm, asked: it answers sixel; its own white ground, which
+#                shows wherever a picture leaves a cell unpainted; scale 1;
+#   konsole_iterm  QUORVAN_DISPLAY=iterm in Konsole: iTerm2's inline images
+#                (PNG); 1000 x 800 pixels with a toolbar above, scale 1.
 # Each: the screen at the blinking exit prompt; then Ctrl-C: exit code 255,
 # and the last picture stays (the program's own screenshot of it, exactly)
 # after the shell has written a line below it.
@@ -17,7 +21,7 @@
 set -u
 
 usage="usage: terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE"
-usage+=" xterm_ask|xterm_sixel|kitty_ask"
+usage+=" xterm_ask|xterm_sixel|kitty_ask|mlterm_ask|konsole_iterm"
 program=${1:?$usage}
 grab_tool=${2:?$usage}
 picture=${3:?$usage}
@@ -28,9 +32,15 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdpyinfo xdotool xterm kitty import python3 timeout; do
+case "$case" in
+  konsole_iterm) tools="konsole dbus-run-session" packages="konsole dbus" ;;
+  mlterm_ask) tools=mlterm packages=mlterm ;;
+  kitty_ask) tools=kitty packages=kitty ;;
+  *) tools=xterm packages=xterm ;;
+esac
+for tool in Xvfb xdpyinfo xdotool $tools import python3 timeout; do
   command -v "$tool" >/dev/null ||
-    fail "$tool is missing (packages xvfb x11-utils xdotool xterm kitty imagemagick python3)"
+    fail "$tool is missing (packages xvfb x11-utils xdotool $packages imagemagick python3)"
 done
 program=$(realpath "$program")
 
@@ -41,8 +51,12 @@ case "$case" in
   xterm_ask) terminal=xterm columns=120 rows=45 scale=1 display= ;;
   xterm_sixel) terminal=xterm columns=215 rows=76 scale=2 display=sixel ;;
   kitty_ask) terminal=kitty scale=1 display= ;;
+  mlterm_ask) terminal=mlterm columns=120 rows=45 scale=1 display= ;;
+  konsole_iterm) terminal=konsole scale=1 display=iterm ;;
   *) fail "$usage" ;;
 esac
+border=24  # the picture's farthest from the window's corner
+[[ $terminal == konsole ]] && border=48  # below its toolbar
 dir="$tmp/$case"
 mkdir -p "$dir"
 
@@ -66,13 +80,25 @@ if [[ $terminal == xterm ]]; then
   xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm 'XTerm*maxGraphicSize: 2000x2000' \
     -fa '' -fn fixed -bg black -fg gray -geometry "${columns}x${rows}+0+0" -T quorvan-term \
     -e bash "$dir/inside.sh" &
+elif [[ $terminal == konsole ]]; then
+  mkdir -p "$tmp/home/.config"
+  printf '[KonsoleWindow]\nRememberWindowSize=false\n' >"$tmp/home/.config/konsolerc"
+  HOME="$tmp/home" dbus-run-session -- konsole --nofork --separate --hide-menubar --hide-tabbar \
+    -qwindowgeometry 1000x800+0+0 -e bash "$dir/inside.sh" \
+    >"$tmp/konsole.log" 2>&1 &
+elif [[ $terminal == mlterm ]]; then
+  mlterm --geometry "${columns}x${rows}+0+0" --title quorvan-term -e bash "$dir/inside.sh" \
+    >"$tmp/mlterm.log" 2>&1 &
 else
   LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o initial_window_width=1000 \
     -o initial_window_height=800 -o remember_window_size=no --title quorvan-term \
     bash "$dir/inside.sh" >"$tmp/kitty.log" 2>&1 &
 fi
 program_pid=$!
-window=$(timeout 40 xdotool search --sync --onlyvisible --name '^quorvan-term$' | head -n 1)
+# Konsole puts its own title on the window.
+find_window=(--name '^quorvan-term$')
+[[ $terminal == konsole ]] && find_window=(--class '^konsole$')
+window=$(timeout 40 xdotool search --sync --onlyvisible "${find_window[@]}" | head -n 1)
 [[ -n $window ]] || fail "no $terminal window appeared"
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the $terminal window"
 
@@ -86,7 +112,7 @@ wait_shown() {
   local deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
   while ((${EPOCHREALTIME/./} < deadline)); do
     if grab "$dir/grab.ppm" &&
-      python3 "$grab_tool" find "$dir/ref.png" "$dir/grab.ppm" "$dir/screen.ppm" "$scale" \
+      python3 "$grab_tool" find "$dir/ref.png" "$dir/grab.ppm" "$dir/screen.ppm" "$scale" $border \
         2>"$tmp/check.log" &&
       python3 "$picture" "$@" 2>"$tmp/check.log"; then
       return 0

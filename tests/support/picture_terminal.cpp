@@ -1,5 +1,6 @@
 #include "tests/support/picture_terminal.h"
 
+#include <png.h>
 #include <sixel.h>
 #include <zlib.h>
 
@@ -100,6 +101,14 @@ bool PictureTerminal::Feed(std::string_view bytes, std::string& why) {
         text_ += "<CSI " + params + bytes[j] + ">";
       }
       i = j + 1;
+    } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+      const std::size_t end = bytes.find('\a', i);
+      if (end == std::string_view::npos) {
+        why = "an inline image cut off";
+        return false;
+      }
+      if (!Inline(bytes.substr(i + 2, end - i - 2), why)) return false;
+      i = end + 1;
     } else if (c == '\x1b' && i + 1 < bytes.size() &&
                (bytes[i + 1] == 'P' || bytes[i + 1] == '_')) {
       const std::size_t end = bytes.find("\x1b\\", i);
@@ -150,6 +159,47 @@ bool PictureTerminal::Sixel(std::string_view image, std::string& why) {
   }
   free(pixels);
   free(palette);
+  ++pictures_;
+  return true;
+}
+
+// 1337;File=inline=1;size=N;width=Wpx;height=Hpx;...:base64 of a PNG, drawn
+// at the cursor at its size in pixels.
+bool PictureTerminal::Inline(std::string_view body, std::string& why) {
+  const std::size_t colon = body.find(':');
+  int size = 0, w = 0, h = 0;
+  if (!body.starts_with("1337;File=inline=1;") || colon == std::string_view::npos ||
+      std::sscanf(std::string(body.substr(0, colon)).c_str(),
+                  "1337;File=inline=1;size=%d;width=%dpx;height=%dpx", &size, &w, &h) != 3) {
+    why = "an OSC that is no inline image of a size in pixels";
+    return false;
+  }
+  std::vector<unsigned char> png;
+  if (!FromBase64(body.substr(colon + 1), png) || static_cast<int>(png.size()) != size) {
+    why = "bad base64, or not the size it says";
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+    why = std::string("bad PNG: ") + image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (static_cast<int>(image.width) != w || static_cast<int>(image.height) != h ||
+      !png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    why = "a PNG not of the size the image says";
+    png_image_free(&image);
+    return false;
+  }
+  const int left = column_ * cellWidth_, top = row_ * cellHeight_;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * w + x)];
+      Put(left + x, top + y, Rgb{p[0], p[1], p[2]});
+    }
+  }
   ++pictures_;
   return true;
 }

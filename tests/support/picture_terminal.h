@@ -1,9 +1,9 @@
 // A terminal that shows pictures, as far as the program's pictures need:
 // it keeps the cursor (CSI row;column H, CR, LF), clears (CSI 2J), and
-// draws sixel images at the cursor (decoded by libsixel) and kitty images
-// (base64, zlib, RGB; the transmit-and-show and the frame edit), on a
-// canvas of pixels.  Everything else it is sent it takes as text and
-// keeps, so that a test can see text that should not be there.
+// draws sixel images at the cursor (decoded by libsixel), iTerm2's inline
+// images there (base64 PNG, by libpng) and kitty images (base64, zlib, RGB;
+// the transmit-and-show and the frame edit), on a canvas of pixels.  Everything else it is sent it
+// takes as text and keeps, so that a test can see text that should not be there.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +29,12 @@ class PictureTerminal {
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
   const std::string& Text() const { return text_; }  // printable bytes that were no sequence
-  int Pictures() const { return pictures_; }         // sixel images and kitty commands drawn
+  int Pictures() const { return pictures_; }  // sixel, inline images and kitty commands drawn
 
  private:
   bool Sixel(std::string_view body, std::string& why);
   bool Kitty(std::string_view body, std::string& why);
+  bool Inline(std::string_view body, std::string& why);
   void Put(int x, int y, Rgb c);
 
   int width_, height_, cellWidth_, cellHeight_, rows_;
