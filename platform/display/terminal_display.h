@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -66,7 +67,9 @@ class TerminalDisplay final : public Display {
   bool KeyPressed() override;
   KeyEvent ReadKey() override;
   int ReadError() override { return readError_; }
-  bool InputAtHand() override { return pushedBack_ >= 0 || pos_ < end_ || ended_; }
+  bool InputAtHand() override {
+    return pushedBack_ >= 0 || pos_ < end_ || !ahead_.empty() || ended_;
+  }
   void Delay(unsigned milliseconds) override;
   TimeOfDay Now() override;
   void ShowKeyPrompt(std::string_view cp866) override;
@@ -91,12 +94,20 @@ class TerminalDisplay final : public Display {
   bool IsTerminal();
   void EnterRawMode();
   int WriteAll(std::string_view bytes);
+  // While the terminal takes no output: its input read aside, a Ctrl-C
+  // raising the break.  False when the write is to be given up.
+  bool WaitToWrite(int fd);
+  // The terminal's suspend or quit character typed: the signal it stands
+  // for, sent as the terminal would have sent it.
+  void SignalAsTheTerminal(int signal);
   int NextByte(int timeoutMs);  // timeoutMs < 0: wait as long as it takes
   // terminal_display_picture.cpp
   void StartPictures();
   void RedrawIfResized();
   void EndPictures();
   void KeepTyped(const std::string& bytes);
+  bool OpenPictureOutput();
+  bool WritePicture(const std::function<std::string()>& make);
   bool FillBuffer(int timeoutMs, int& result);
   void Track(std::string_view cp866);  // the terminal's current line, for the redraw
   void RedrawIfResumed();
@@ -107,6 +118,7 @@ class TerminalDisplay final : public Display {
   int terminal_ = -1;  // unknown until asked
   bool rawTried_ = false;
   int eraseChar_ = 127;
+  int suspendChar_ = -1, quitChar_ = -1;  // -1: none (the terminal's own mode had no ISIG)
 
   unsigned char buffer_[4096];
   int pos_ = 0;
@@ -114,6 +126,14 @@ class TerminalDisplay final : public Display {
   bool ended_ = false;
   int readError_ = 0;
   int pushedBack_ = -1;
+  std::string ahead_;  // read while a write waited, before anything read later
+
+  // The terminal opened again for writing without blocking, while pictures
+  // may be written (-1: not open): a terminal that stops reading never
+  // holds a break.  stalled_: a write was given up for a break; from then
+  // on what the terminal does not take at once is dropped.
+  int pictureOut_ = -1;
+  bool stalled_ = false;
 
   TerminalPictures pictures_;
   bool picturesAsked_ = false;

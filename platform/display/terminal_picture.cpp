@@ -20,6 +20,12 @@ struct Tile {
 
 int PictureWidth(const PictureLayout& layout) { return kScreenWidth * layout.scale; }
 int PictureHeight(const PictureLayout& layout) { return kScreenHeight * layout.scale; }
+int ShownWidth(const PictureLayout& layout) {
+  return layout.shownWidth > 0 ? layout.shownWidth : PictureWidth(layout);
+}
+int ShownHeight(const PictureLayout& layout) {
+  return layout.shownHeight > 0 ? layout.shownHeight : PictureHeight(layout);
+}
 bool KnowsCells(const PictureLayout& layout) {
   return layout.cellWidth > 0 && layout.cellHeight > 0;
 }
@@ -39,9 +45,10 @@ std::string MoveTo(int row, int column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-std::string Sixel(const Framebuffer& screen, const Tile& tile, int scale) {
+// skipBands: bands of six rows above the tile left as they are.
+std::string Sixel(const Framebuffer& screen, const Tile& tile, int scale, int skipBands = 0) {
   const std::vector<std::uint8_t> pixels = Pixels(screen, tile, scale);
-  return SixelImage(pixels.data(), tile.x1 - tile.x0, tile.y1 - tile.y0);
+  return SixelImage(pixels.data(), tile.x1 - tile.x0, tile.y1 - tile.y0, skipBands);
 }
 
 std::string KittyKeys(const char* action, const Tile& tile) {
@@ -70,11 +77,15 @@ PictureLayout FitPicture(const TerminalGrid& grid, int areaWidth, int areaHeight
   if (width <= 0 || height <= 0 || grid.columns <= 0 || grid.rows <= 0) return layout;
   layout.cellWidth = width / grid.columns;
   layout.cellHeight = height / grid.rows;
-  if (layout.cellWidth <= 0 || layout.cellHeight <= 0) return PictureLayout{1, 0, 0, grid.rows};
+  if (layout.cellWidth <= 0 || layout.cellHeight <= 0) return PictureLayout{0, 0, 0, grid.rows};
   // One row stays free for the cursor, so that the terminal never scrolls.
   const int usableHeight = (grid.rows - 1) * layout.cellHeight;
   layout.scale =
       std::min(grid.columns * layout.cellWidth / kScreenWidth, usableHeight / kScreenHeight);
+  while (layout.scale > 1 &&
+         static_cast<long long>(PictureWidth(layout)) * PictureHeight(layout) > kMaxPicturePixels) {
+    --layout.scale;
+  }
   if (layout.scale < 0) layout.scale = 0;
   return layout;
 }
@@ -87,16 +98,29 @@ PictureLayout LimitPicture(PictureLayout layout, int maxWidth, int maxHeight) {
   return layout;
 }
 
+PictureLayout ResizedPicture(const TerminalGrid& grid, int maxWidth, int maxHeight) {
+  PictureLayout layout = FitPicture(grid);
+  if (layout.scale < 1) layout.scale = 1;
+  layout = LimitPicture(layout, maxWidth, maxHeight);
+  if (!KnowsCells(layout)) return layout;
+  // Whole bands only, so that sixel never paints into the cursor's row.
+  const int width = grid.columns * layout.cellWidth;
+  const int height = std::max((grid.rows - 1) * layout.cellHeight / kBand * kBand, kBand);
+  if (width < PictureWidth(layout)) layout.shownWidth = width;
+  if (height < PictureHeight(layout)) layout.shownHeight = height;
+  return layout;
+}
+
 std::string ParkBelowPicture(const TerminalPicture& picture) {
   const PictureLayout& layout = picture.layout;
   if (!KnowsCells(layout)) return "\r\n";
-  const int rows = (PictureHeight(layout) + layout.cellHeight - 1) / layout.cellHeight;
+  const int rows = (ShownHeight(layout) + layout.cellHeight - 1) / layout.cellHeight;
   return MoveTo(rows, 0);
 }
 
 std::string ShowPicture(TerminalPicture& picture, const Framebuffer& screen) {
   const PictureLayout& layout = picture.layout;
-  const Tile whole{0, 0, PictureWidth(layout), PictureHeight(layout)};
+  const Tile whole{0, 0, ShownWidth(layout), ShownHeight(layout)};
   std::string out = "\x1b[H\x1b[2J";
   if (picture.protocol == PictureProtocol::kSixel) {
     out += Sixel(screen, whole, layout.scale);
@@ -112,16 +136,36 @@ std::string ShowPicture(TerminalPicture& picture, const Framebuffer& screen) {
 std::string UpdatePicture(TerminalPicture& picture, const Framebuffer& screen,
                           const PixelRect& dirty) {
   const PictureLayout& layout = picture.layout;
-  if (!picture.shown || !KnowsCells(layout)) return ShowPicture(picture, screen);
+  if (!picture.shown) return ShowPicture(picture, screen);
   if (dirty.Empty()) return {};
   const int s = layout.scale;
   const int x1 = std::clamp(dirty.x1, 0, kScreenWidth - 1);
   const int y1 = std::clamp(dirty.y1, 0, kScreenHeight - 1);
   const int x2 = std::clamp(dirty.x2, 0, kScreenWidth - 1);
   const int y2 = std::clamp(dirty.y2, 0, kScreenHeight - 1);
-  Tile tile{x1 * s, y1 * s, (x2 + 1) * s, (y2 + 1) * s};
+  // Within the part shown: a change beyond it is out of sight.
+  Tile tile{x1 * s, y1 * s, std::min((x2 + 1) * s, ShownWidth(layout)),
+            std::min((y2 + 1) * s, ShownHeight(layout))};
+  if (tile.x0 >= tile.x1 || tile.y0 >= tile.y1) return {};
   if (picture.protocol == PictureProtocol::kKitty) {
     return Kitty("f", screen, tile, s, true);
+  }
+  if (!KnowsCells(layout)) {
+    // No cell to start at: the bands that hold the change, across the
+    // picture from its top-left corner, the bands above left as they are;
+    // then the last band again, so that the cursor ends where the whole
+    // picture leaves it.
+    const int first = tile.y0 / kBand;
+    const int last = (tile.y1 - 1) / kBand;
+    const int lastBand = (ShownHeight(layout) - 1) / kBand;
+    const Tile bands{0, first * kBand, ShownWidth(layout),
+                     std::min((last + 1) * kBand, ShownHeight(layout))};
+    std::string out = "\x1b[H" + Sixel(screen, bands, s, first);
+    if (last < lastBand) {
+      const Tile bottom{0, lastBand * kBand, ShownWidth(layout), ShownHeight(layout)};
+      out += "\x1b[H" + Sixel(screen, bottom, s, lastBand);
+    }
+    return out + ParkBelowPicture(picture);
   }
   // Sixel starts at a cell's corner and paints whole bands of six rows;
   // the band that sticks out below is painted from the screen too, where
@@ -131,6 +175,6 @@ std::string UpdatePicture(TerminalPicture& picture, const Framebuffer& screen,
   tile.x0 = column * layout.cellWidth;
   tile.y0 = row * layout.cellHeight;
   const int bands = (tile.y1 - tile.y0 + kBand - 1) / kBand;
-  tile.y1 = std::min(tile.y0 + bands * kBand, PictureHeight(layout));
+  tile.y1 = std::min(tile.y0 + bands * kBand, ShownHeight(layout));
   return MoveTo(row, column) + Sixel(screen, tile, s) + ParkBelowPicture(picture);
 }

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -207,6 +208,26 @@ TEST_F(PseudoTerminal, EchoReachesTheTerminal) {
   EXPECT_EQ(std::string(out, static_cast<size_t>(n > 0 ? n : 0)), "П!");
 }
 
+// True once pid sleeps in poll or ppoll (its wait for input), as
+// /proc/PID/syscall tells; false after a long safety net.
+bool WaitUntilBlockedInPoll(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int i = 0; i < 30000; ++i) {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    long number = -1;
+    if (file != nullptr) {
+      if (std::fscanf(file, "%ld", &number) != 1) number = -1;
+      std::fclose(file);
+    }
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    if (number == SYS_ppoll) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
 // Ctrl-C with piped input arrives as SIGINT; the console read that waits
 // for a line returns and reports the break.
 TEST(TerminalDisplay, InterruptDuringAPipedReadIsABreak) {
@@ -236,7 +257,7 @@ TEST(TerminalDisplay, InterruptDuringAPipedReadIsABreak) {
   close(output[1]);
   char go;
   ASSERT_EQ(read(ready[0], &go, 1), 1);
-  usleep(100 * 1000);  // most likely blocked in its read by now; either way it must see the break
+  ASSERT_TRUE(WaitUntilBlockedInPoll(child)) << "the child never waited for its line";
   kill(child, SIGINT);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
