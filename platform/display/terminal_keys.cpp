@@ -94,10 +94,13 @@ KeyEvent DecodeControlSequence(KeyBytes& bytes) {
 }
 
 // An answer that came after the terminal was asked (ESC _ ... or ESC P ...
-// up to ESC backslash) is no key.
+// up to ESC backslash or BEL) is no key, however long, as long as its bytes
+// keep coming; the bound only keeps an endless stream from holding the keys
+// for ever.
 KeyEvent SkipString(KeyBytes& bytes) {
+  constexpr int kMaxSkipped = 1 << 24;
   int b = bytes.Next();
-  for (int count = 0; b >= 0 && count < 4096; ++count) {
+  for (int count = 0; b >= 0 && b != '\a' && count < kMaxSkipped; ++count) {
     const int next = bytes.Next();
     if (b == 0x1B && next == '\\') break;
     b = next;

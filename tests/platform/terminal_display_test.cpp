@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "numeric/run_error.h"
 #include "platform/base/break_flag.h"
@@ -186,6 +187,18 @@ TEST_F(PseudoTerminal, KeysAreDecodedInRawModeUntilShutdown) {
     EXPECT_EQ(key.code, expected[i].code) << "key " << i;
   }
   EXPECT_FALSE(display.KeyPressed());
+
+  // An answer that comes long after the question, larger than the
+  // terminal's input buffer, is no key: only the key after it is.
+  std::thread late(
+      [this] { WriteAll(master_, "\x1b_Gi=31;" + std::string(6000, 'x') + "\x1b\\q"); });
+  const KeyEvent answer = display.ReadKey();
+  EXPECT_EQ(answer.kind, kExt);
+  EXPECT_EQ(answer.code, 0);
+  const KeyEvent after = display.ReadKey();
+  EXPECT_EQ(after.kind, kChar);
+  EXPECT_EQ(after.code, 'q');
+  late.join();
 
   WriteAll(master_, "\x1b");  // a lone Esc: nothing follows it
   ASSERT_TRUE(Readable(slave_));
