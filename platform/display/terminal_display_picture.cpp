@@ -60,8 +60,10 @@ void TerminalDisplay::StartPictures() {
     sixelHeight_ = answers.sixelHeight;
     layout = LimitPicture(layout, sixelWidth_, sixelHeight_);
   }
-  if (!OpenPictureOutput()) return;
-  picture_ = TerminalPicture{protocol, layout};
+  // A picture the memory will not hold keeps the text display.
+  const TerminalPicture picture{protocol, layout};
+  if (!PictureMemoryAtHand(picture) || !OpenPictureOutput()) return;
+  picture_ = picture;
 }
 
 // A second description of the terminal, of its own, without blocking: the

@@ -4,6 +4,7 @@
 #include "platform/display/terminal_picture.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "platform/display/kitty_image.h"
@@ -116,6 +117,18 @@ std::string ParkBelowPicture(const TerminalPicture& picture) {
   if (!KnowsCells(layout)) return "\r\n";
   const int rows = (ShownHeight(layout) + layout.cellHeight - 1) / layout.cellHeight;
   return MoveTo(rows, 0);
+}
+
+bool PictureMemoryAtHand(const TerminalPicture& picture) {
+  const auto pixels = static_cast<std::size_t>(ShownWidth(picture.layout)) *
+                      static_cast<std::size_t>(ShownHeight(picture.layout));
+  // The indices, then kitty's RGB, its compressed copy and their base64, or
+  // sixel's bands and text.  (Called directly, the allocation function is
+  // never left out as an unused new-expression may be.)
+  void* probe = ::operator new(pixels * 12, std::nothrow);
+  if (probe == nullptr) return false;
+  ::operator delete(probe);
+  return true;
 }
 
 std::string ShowPicture(TerminalPicture& picture, const Framebuffer& screen) {

@@ -54,6 +54,10 @@ struct TerminalPicture {
   bool shown = false;
 };
 
+// Whether the memory that making the whole picture takes at its peak can
+// be had now (it is taken and given back at once).
+bool PictureMemoryAtHand(const TerminalPicture& picture);
+
 // Clears the terminal and shows the whole screen.
 std::string ShowPicture(TerminalPicture& picture, const Framebuffer& screen);
 // The part of the picture within dirty (screen pixels); the whole picture

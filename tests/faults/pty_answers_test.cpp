@@ -146,6 +146,25 @@ TEST(HostileTerminal, ClaimedPixelsGiveABoundedPicture) {
   }
 }
 
+// A picture the memory cannot hold (an address space of 48 MB, the
+// bounded kitty picture's making needs about 60) keeps the text display.
+TEST(HostileTerminal, APictureTheMemoryCannotHoldKeepsTheTextDisplay) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's runtime reserves far more address space";
+#endif
+  Scratch scratch;
+  Launch launch = InPty(scratch, "kitty", 80, 24, 65535, 65535);
+  launch.addressSpaceLimit = 48ll << 20;
+  Child child(launch);
+  ASSERT_TRUE(child.WaitForOutput(kEpsPrompt, kRunDeadlineMs)) << "no text display";
+  ASSERT_TRUE(child.WaitForRawMode(kRunDeadlineMs));
+  child.Send("\x03");
+  const Ending end = child.Finish(kRunDeadlineMs);
+  EXPECT_EQ(end.signal, 0);
+  EXPECT_EQ(end.exitCode, 255);
+  EXPECT_EQ(child.Output().find("\x1b_G"), std::string::npos) << "a kitty picture was sent";
+}
+
 // A terminal too small for the picture, or one that tells no cell size,
 // keeps the text display when asked, as with no pictures at all.
 TEST(HostileTerminal, TinyOrUnknownCellsKeepTheTextDisplay) {
