@@ -12,7 +12,8 @@
 // handlers and exit give it back too, through RestoreTerminal.  The display
 // itself changes no process-wide state: SIGINT (the break) and SIGPIPE
 // (ignored) are the program's, set once at its start.  Typed UTF-8 becomes code page 866 ('?' for
-// what it lacks); Ctrl-C is Ctrl-Break; the terminal's erase key is
+// what it lacks); Ctrl-C is Ctrl-Break; the terminal's suspend and quit
+// characters stop or end the job as the terminal would; its erase key is
 // Backspace; Enter is 13; escape sequences become extended keys with their
 // classic second codes (Del 83, arrows 72/80/75/77, Home 71, End 79, F1-F10
 // 59-68...); an unknown sequence is an extended key with code 0; a lone Esc

@@ -45,7 +45,8 @@ struct TerminalAnswers {
 };
 
 // Takes the answers out of what the terminal sent and gives back the rest:
-// keys typed meanwhile.  An escape sequence that is no answer is dropped.
+// keys typed meanwhile.  An escape sequence that is no answer is dropped; a
+// NUL inside a control sequence is ignored.
 // An answer cut off at the end of bytes is left for the next call: the
 // returned keys then stop before it, and unread says where it starts.
 std::string TakeAnswers(std::string_view bytes, TerminalAnswers& answers, std::size_t& unread);
