@@ -93,7 +93,7 @@ KeyEvent DecodeControlSequence(KeyBytes& bytes) {
   return {KeyEvent::kExtended, kExtUnknown};
 }
 
-// An answer that came after the terminal was asked (ESC _ ... or ESC P ...
+// An answer that came after the terminal was asked (ESC _, ESC P or ESC ] ...
 // up to ESC backslash or BEL) is no key, however long, as long as its bytes
 // keep coming; the bound only keeps an endless stream from holding the keys
 // for ever.
@@ -135,7 +135,7 @@ KeyEvent DecodeUtf8Key(int lead, KeyBytes& bytes) {
 KeyEvent DecodeEscapeKey(KeyBytes& bytes) {
   const int b = bytes.Next();
   if (b == '[') return DecodeControlSequence(bytes);
-  if (b == '_' || b == 'P') return SkipString(bytes);
+  if (b == '_' || b == 'P' || b == ']') return SkipString(bytes);
   if (b == 'O') {
     const int final = bytes.Next();
     if (final >= 0) return {KeyEvent::kExtended, ExtendedFromLetter(final)};

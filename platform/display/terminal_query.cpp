@@ -207,7 +207,12 @@ std::string AskTerminal(int in, int out, TerminalQuestions questions, int timeou
     if (NowMs() >= graceEnd) break;
   }
   // A lone ESC left may be the Esc key; anything longer is an answer that
-  // never ended, and no key.
-  if (pending == "\x1b") keys += pending;
+  // never ended, and no key.  A string still coming keeps its opening, so
+  // that the key reader skips the rest of it as it comes.
+  if (pending == "\x1b") {
+    keys += pending;
+  } else if (pending.size() >= 2 && pending[1] != '[') {
+    keys += pending.substr(0, 2);
+  }
   return keys;
 }

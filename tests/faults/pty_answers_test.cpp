@@ -81,6 +81,8 @@ TEST(FarTerminal, AnAnswerCutByTheWaitNeverBecomesKeys) {
       {"kitty's answer cut at its closing ESC", "\x1b_Gi=31;ENOTSUPPORTED\x1b", "\\\x1b[?62;1c"},
       {"a 6000-byte string", longString, std::string(3000, 'y') + "\x1b\\\x1b[?62;1c"},
       {"a NUL in an answer", std::string("\x1b[?62\0;1c", 9), ""},
+      {"5 MB of garbage in a string", "\x1bP" + std::string(5 << 20, 'z') + "\x1b\\\x1b[?62;1c",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
