@@ -107,7 +107,7 @@ class TerminalDisplay final : public Display {
   void RedrawIfResized();
   void EndPictures();
   void KeepTyped(const std::string& bytes);
-  bool OpenPictureOutput();
+  void OpenPictureOutput();
   bool WritePicture(const std::function<std::string()>& make);
   bool FillBuffer(int timeoutMs, int& result);
   void Track(std::string_view cp866);  // the terminal's current line, for the redraw

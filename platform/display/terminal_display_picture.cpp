@@ -62,18 +62,19 @@ void TerminalDisplay::StartPictures() {
   }
   // A picture the memory will not hold keeps the text display.
   const TerminalPicture picture{protocol, layout};
-  if (!PictureMemoryAtHand(picture) || !OpenPictureOutput()) return;
+  if (!PictureMemoryAtHand(picture)) return;
+  OpenPictureOutput();
   picture_ = picture;
 }
 
 // A second description of the terminal, of its own, without blocking: the
-// shell's, shared with standard output, keeps its flags.
-bool TerminalDisplay::OpenPictureOutput() {
-  if (pictureOut_ >= 0) return true;
+// shell's, shared with standard output, keeps its flags.  Where the
+// terminal cannot be opened by its name, the pictures go out blocking.
+void TerminalDisplay::OpenPictureOutput() {
+  if (pictureOut_ >= 0) return;
   char name[256];
-  if (ttyname_r(out_, name, sizeof name) != 0) return false;
+  if (ttyname_r(out_, name, sizeof name) != 0) return;
   pictureOut_ = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  return pictureOut_ >= 0;
 }
 
 // A picture too large to make (its memory refused) leaves the text display,
