@@ -86,17 +86,22 @@ int TerminalDisplay::WriteAll(std::string_view bytes) {
 
 bool TerminalDisplay::WaitToWrite(int fd) {
   if (stalled_) return false;
+  int input = in_;  // -1 once it has ended: poll then passes it over
   for (;;) {
     if (BreakPending()) return false;
-    pollfd ready[3] = {{fd, POLLOUT, 0}, {in_, POLLIN, 0}, {BreakFd(), POLLIN, 0}};
+    pollfd ready[3] = {{fd, POLLOUT, 0}, {input, POLLIN, 0}, {BreakFd(), POLLIN, 0}};
     const int r = poll(ready, 3, -1);
     if (r < 0 && errno != EINTR) return true;  // the write will tell
     if (r < 0) continue;
     if (ready[0].revents != 0) return true;
-    if ((ready[1].revents & POLLIN) == 0) continue;
+    if (ready[1].revents == 0) continue;
     char typed[512];
-    const ssize_t n = read(in_, typed, sizeof typed);
-    if (n <= 0) return true;
+    const ssize_t n = (ready[1].revents & POLLIN) != 0 ? read(in_, typed, sizeof typed) : 0;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {  // its end (or hangup) is for the key reader to find
+      input = -1;
+      continue;
+    }
     for (ssize_t i = 0; i < n; ++i) {
       if (typed[i] == kKeyCtrlC && rawFd == in_) {
         RequestBreak();
