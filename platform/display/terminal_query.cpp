@@ -190,11 +190,13 @@ std::string AskTerminal(int in, int out, TerminalQuestions questions, int timeou
     const long long now = NowMs();
     const long long until = now < deadline ? deadline : graceEnd;
     const long long left = until > now ? until - now : 0;
-    pollfd ready{in, POLLIN, 0};
-    const int r = poll(&ready, 1, static_cast<int>(left));
+    // The break's descriptor too: a break just before the poll ends it.
+    pollfd ready[2] = {{in, POLLIN, 0}, {BreakFd(), POLLIN, 0}};
+    const int r = poll(ready, 2, static_cast<int>(left));
     if (r < 0 && errno == EINTR) continue;
     if (r == 0 && now < deadline) continue;  // the deadline: one more look
     if (r <= 0) break;
+    if (ready[0].revents == 0) continue;  // the break: seen by waiting()
     char chunk[4096];
     const ssize_t n = read(in, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
