@@ -7,6 +7,7 @@
 #define QUORVAN_HAVE_ZLIB 1
 #endif
 
+#include <new>
 #include <vector>
 
 #include "platform/base/framebuffer.h"
@@ -55,10 +56,10 @@ std::string KittyCommand(std::string_view keys, const std::uint8_t* indices, int
 #ifdef QUORVAN_HAVE_ZLIB
   uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<unsigned char> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()),
-                Z_BEST_COMPRESSION) != Z_OK) {
-    return {};
-  }
+  const int packing = compress2(packed.data(), &packedSize, rgb.data(),
+                                static_cast<uLong>(rgb.size()), Z_BEST_COMPRESSION);
+  if (packing == Z_MEM_ERROR) throw std::bad_alloc();  // as a vector's would
+  if (packing != Z_OK) return {};
   packed.resize(packedSize);
   const std::string data = Base64(packed);
   constexpr std::string_view kCompression = ",o=z";

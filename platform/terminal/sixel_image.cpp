@@ -35,11 +35,13 @@ int Percent(std::uint8_t level) { return (level * 100 + 127) / 255; }
 
 }  // namespace
 
-std::string SixelImage(const std::uint8_t* indices, int width, int height) {
+std::string SixelImage(const std::uint8_t* indices, int width, int height, int skipBands) {
+  // P2 = 1: pixels no sixel sets keep what the terminal shows.
   std::string out = "\x1bP0;1;0q\"1;1;";
   AppendNumber(out, width);
   out += ';';
-  AppendNumber(out, height);
+  AppendNumber(out, height + skipBands * kBand);
+  out.append(static_cast<std::size_t>(skipBands), '-');
 
   bool defined[16] = {};
   const int columns = width;

@@ -9,4 +9,6 @@
 
 // width x height indices (0-15), row by row.  Pixels the image does not
 // cover are left as they are (the last band of six rows may stick out).
-std::string SixelImage(const std::uint8_t* indices, int width, int height);
+// skipBands: the image starts that many bands of six rows lower, the
+// terminal's pixels above it left as they are.
+std::string SixelImage(const std::uint8_t* indices, int width, int height, int skipBands = 0);

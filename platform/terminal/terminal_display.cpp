@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_display.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,21 +61,55 @@ TerminalDisplay::TerminalDisplay(int inputFd, int outputFd, int graphicsResult,
 TerminalDisplay::~TerminalDisplay() { Shutdown(); }
 
 int TerminalDisplay::WriteAll(std::string_view bytes) {
+  const int fd = pictureOut_ >= 0 ? pictureOut_ : out_;
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n == 0) {
       return ENOSPC;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd ready{out_, POLLOUT, 0};
-      poll(&ready, 1, -1);
+      if (fd == out_) {
+        pollfd ready{out_, POLLOUT, 0};
+        poll(&ready, 1, -1);
+      } else if (!WaitToWrite(fd)) {
+        stalled_ = true;
+        return 0;
+      }
     } else if (errno != EINTR) {
       return errno;
     }
   }
   return 0;
+}
+
+bool TerminalDisplay::WaitToWrite(int fd) {
+  if (stalled_) return false;
+  int input = in_;  // -1 once it has ended: poll then passes it over
+  for (;;) {
+    if (BreakPending()) return false;
+    pollfd ready[3] = {{fd, POLLOUT, 0}, {input, POLLIN, 0}, {BreakFd(), POLLIN, 0}};
+    const int r = poll(ready, 3, -1);
+    if (r < 0 && errno != EINTR) return true;  // the write will tell
+    if (r < 0) continue;
+    if (ready[0].revents != 0) return true;
+    if (ready[1].revents == 0) continue;
+    char typed[512];
+    const ssize_t n = (ready[1].revents & POLLIN) != 0 ? read(in_, typed, sizeof typed) : 0;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {  // its end (or hangup) is for the key reader to find
+      input = -1;
+      continue;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      if (typed[i] == kKeyCtrlC && rawFd == in_) {
+        RequestBreak();
+      } else if (ahead_.size() < sizeof buffer_) {
+        ahead_ += typed[i];
+      }
+    }
+  }
 }
 
 // Text the console paints stands in the picture already.
@@ -163,6 +198,13 @@ void TerminalDisplay::EnterRawMode() {
   savedMode = mode;
   rawFd = in_;
   if (mode.c_cc[VERASE] != _POSIX_VDISABLE) eraseChar_ = mode.c_cc[VERASE];
+  // Raw mode turns the terminal's signal characters into bytes; where its
+  // own mode had them, the program acts on them itself (but Ctrl-C, the
+  // break).
+  if ((mode.c_lflag & ISIG) != 0) {
+    if (mode.c_cc[VSUSP] != _POSIX_VDISABLE) suspendChar_ = mode.c_cc[VSUSP];
+    if (mode.c_cc[VQUIT] != _POSIX_VDISABLE) quitChar_ = mode.c_cc[VQUIT];
+  }
   // Keys one by one, unechoed; Ctrl-C, Ctrl-S and Enter come as bytes.
   // Output processing stays, so line ends keep working.
   mode.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
@@ -178,12 +220,21 @@ void TerminalDisplay::Shutdown() {
   EndPictures();
   if (rawFd == in_) RestoreTerminal();
   rawTried_ = false;
+  if (pictureOut_ >= 0) close(pictureOut_);
+  pictureOut_ = -1;
 }
 
 // Waits for input (timeoutMs < 0: as long as it takes) and reads what
 // came.  False with result kTimedOut, kInterrupted or kInputEnded when no
 // byte came.
 bool TerminalDisplay::FillBuffer(int timeoutMs, int& result) {
+  if (!ahead_.empty()) {
+    end_ = static_cast<int>(ahead_.size());
+    std::memcpy(buffer_, ahead_.data(), ahead_.size());
+    pos_ = 0;
+    ahead_.clear();
+    return true;
+  }
   for (;;) {
     RedrawIfResumed();
     RedrawIfResized();
@@ -278,7 +329,7 @@ bool TerminalDisplay::ReadLine(char* buffer, int capacity, int& length) {
 
 bool TerminalDisplay::KeyPressed() {
   EnterRawMode();
-  if (pushedBack_ >= 0 || pos_ < end_ || ended_) return true;
+  if (pushedBack_ >= 0 || pos_ < end_ || !ahead_.empty() || ended_) return true;
   // Data, the end or an error: a read would not wait.
   pollfd ready{in_, POLLIN, 0};
   return poll(&ready, 1, 0) > 0;
@@ -295,9 +346,26 @@ class TerminalDisplay::SequenceBytes final : public KeyBytes {
   TerminalDisplay& display_;
 };
 
+// To the terminal's foreground job, as the terminal sends it, where that is
+// ours; else (a terminal that is not the controlling one) to this process.
+void TerminalDisplay::SignalAsTheTerminal(int signal) {
+  const pid_t job = tcgetpgrp(in_);
+  if (job > 0 && job == getpgrp()) {
+    kill(-job, signal);
+  } else {
+    raise(signal);
+  }
+}
+
 KeyEvent TerminalDisplay::ReadKey() {
   EnterRawMode();
-  const int b = NextByte(-1);
+  int b = NextByte(-1);
+  // Suspended, the run goes on at the next key after fg; a quit character
+  // whose signal is ignored or handled is no key either.
+  while (IsTerminal() && b >= 0 && (b == suspendChar_ || b == quitChar_)) {
+    SignalAsTheTerminal(b == suspendChar_ ? SIGTSTP : SIGQUIT);
+    b = NextByte(-1);
+  }
   if (b == kInputEnded) return {KeyEvent::kEnd, 0};
   if (b < 0) return {KeyEvent::kBreak, 0};
   SequenceBytes rest(*this);

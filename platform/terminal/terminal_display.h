@@ -12,7 +12,8 @@
 // handlers and exit give it back too, through RestoreTerminal.  The display
 // itself changes no process-wide state: SIGINT (the break) and SIGPIPE
 // (ignored) are the program's, set once at its start.  Typed UTF-8 becomes code page 866 ('?' for
-// what it lacks); Ctrl-C is Ctrl-Break; the terminal's erase key is
+// what it lacks); Ctrl-C is Ctrl-Break; the terminal's suspend and quit
+// characters stop or end the job as the terminal would; its erase key is
 // Backspace; Enter is 13; escape sequences become extended keys with their
 // classic second codes (Del 83, arrows 72/80/75/77, Home 71, End 79, F1-F10
 // 59-68...); an unknown sequence is an extended key with code 0; a lone Esc
@@ -27,6 +28,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -70,7 +72,9 @@ class TerminalDisplay final : public Display {
   bool KeyPressed() override;
   KeyEvent ReadKey() override;
   int ReadError() override { return readError_; }
-  bool InputAtHand() override { return pushedBack_ >= 0 || pos_ < end_ || ended_; }
+  bool InputAtHand() override {
+    return pushedBack_ >= 0 || pos_ < end_ || !ahead_.empty() || ended_;
+  }
   void Delay(unsigned milliseconds) override;
   TimeOfDay Now() override;
   void ShowKeyPrompt(std::string_view cp866) override;
@@ -95,6 +99,12 @@ class TerminalDisplay final : public Display {
   bool IsTerminal();
   void EnterRawMode();
   int WriteAll(std::string_view bytes);
+  // While the terminal takes no output: its input read aside, a Ctrl-C
+  // raising the break.  False when the write is to be given up.
+  bool WaitToWrite(int fd);
+  // The terminal's suspend or quit character typed: the signal it stands
+  // for, sent as the terminal would have sent it.
+  void SignalAsTheTerminal(int signal);
   int NextByte(int timeoutMs);  // timeoutMs < 0: wait as long as it takes
   // terminal_display_picture.cpp
   void StartPictures();
@@ -103,6 +113,8 @@ class TerminalDisplay final : public Display {
   void RedrawIfResized();
   void EndPictures();
   void KeepTyped(const std::string& bytes);
+  void OpenPictureOutput();
+  bool WritePicture(const std::function<std::string()>& make);
   bool FillBuffer(int timeoutMs, int& result);
   void Track(std::string_view cp866);  // the terminal's current line, for the redraw
   void RedrawIfResumed();
@@ -113,6 +125,7 @@ class TerminalDisplay final : public Display {
   int terminal_ = -1;  // unknown until asked
   bool rawTried_ = false;
   int eraseChar_ = 127;
+  int suspendChar_ = -1, quitChar_ = -1;  // -1: none (the terminal's own mode had no ISIG)
 
   unsigned char buffer_[4096];
   int pos_ = 0;
@@ -120,6 +133,14 @@ class TerminalDisplay final : public Display {
   bool ended_ = false;
   int readError_ = 0;
   int pushedBack_ = -1;
+  std::string ahead_;  // read while a write waited, before anything read later
+
+  // The terminal opened again for writing without blocking, while pictures
+  // may be written (-1: not open): a terminal that stops reading never
+  // holds a break.  stalled_: a write was given up for a break; from then
+  // on what the terminal does not take at once is dropped.
+  int pictureOut_ = -1;
+  bool stalled_ = false;
 
   TerminalPictures pictures_;
   bool picturesAsked_ = false;

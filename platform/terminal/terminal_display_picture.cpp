@@ -1,10 +1,15 @@
 // The terminal display's pictures: whether the terminal shows them, the
 // picture while graphics mode is on, and its redraw after a resize.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 
+#include "platform/base/break_flag.h"
+#include "platform/base/key_codes.h"
 #include "platform/base/resize_flag.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screen_buffer.h"
@@ -32,7 +37,15 @@ void TerminalDisplay::StartPictures() {
       pictures_ == TerminalPictures::kAsk || pictures_ == TerminalPictures::kSixel;
   TerminalAnswers answers;
   if (questions.protocols || questions.area || questions.sixelLimit) {
-    KeepTyped(AskTerminal(in_, out_, questions, kAnswerWaitMs, answers));
+    std::string typed = AskTerminal(in_, out_, questions, kAnswerWaitMs, answers);
+    // Ctrl-C ended the wait: the break, before anything is shown.
+    if (const std::size_t at = typed.find(static_cast<char>(kKeyCtrlC)); at != std::string::npos) {
+      typed.erase(at, 1);
+      KeepTyped(typed);
+      RequestBreak();
+      return;
+    }
+    KeepTyped(typed);
   }
   PictureProtocol protocol = PictureProtocol::kSixel;
   if (pictures_ == TerminalPictures::kIterm) {
@@ -49,13 +62,44 @@ void TerminalDisplay::StartPictures() {
   }
   PictureLayout layout = FitPicture(grid, answers.areaWidth, answers.areaHeight);
   if (layout.scale == 0) return StartCells(grid);  // too small for the picture: cells or text
+  // Asked, only a terminal known to hold the picture gets it.
+  if (questions.protocols && layout.cellWidth == 0) return StartCells(grid);
   // xterm shows sixel images up to a size of its own (1000 x 1000 unless set).
   if (protocol == PictureProtocol::kSixel) {
     sixelWidth_ = answers.sixelWidth;
     sixelHeight_ = answers.sixelHeight;
     layout = LimitPicture(layout, sixelWidth_, sixelHeight_);
   }
-  picture_ = TerminalPicture{protocol, layout};
+  // A picture the memory will not hold keeps the text display.
+  const TerminalPicture picture{protocol, layout};
+  if (!PictureMemoryAtHand(picture)) return;
+  OpenPictureOutput();
+  picture_ = picture;
+}
+
+// A second description of the terminal, of its own, without blocking: the
+// shell's, shared with standard output, keeps its flags.  Where the
+// terminal cannot be opened by its name, the pictures go out blocking.
+void TerminalDisplay::OpenPictureOutput() {
+  if (pictureOut_ >= 0) return;
+  char name[256];
+  if (ttyname_r(out_, name, sizeof name) != 0) return;
+  pictureOut_ = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// A picture too large to make (its memory refused) leaves the text display,
+// on a cleared terminal.
+bool TerminalDisplay::WritePicture(const std::function<std::string()>& make) {
+  std::string bytes;
+  try {
+    bytes = make();
+  } catch (const std::bad_alloc&) {
+    picture_.reset();
+    WriteAll("\x1b[H\x1b[2J");
+    return false;
+  }
+  WriteAll(bytes);
+  return true;
 }
 
 // Below 80 x 30 cells the text display stays.
@@ -72,7 +116,8 @@ void TerminalDisplay::Present(const Framebuffer& screen, const PixelRect& dirty)
   }
   if (!picture_) return;
   RedrawIfResized();
-  WriteAll(UpdatePicture(*picture_, screen, dirty));
+  if (!picture_) return;
+  WritePicture([&] { return UpdatePicture(*picture_, screen, dirty); });
 }
 
 // A new size: a new scale (one at the least: cropped then, rather than
@@ -91,16 +136,14 @@ void TerminalDisplay::RedrawIfResized() {
     grid.pixelWidth = grid.columns * old.cellWidth;
     grid.pixelHeight = grid.rows * old.cellHeight;
   }
-  PictureLayout layout = FitPicture(grid);
-  if (layout.scale < 1) layout.scale = 1;
-  if (picture_->protocol == PictureProtocol::kSixel) {
-    layout = LimitPicture(layout, sixelWidth_, sixelHeight_);
-  }
-  picture_->layout = layout;
-  WriteAll(ShowPicture(*picture_, Screen()));
+  const bool sixel = picture_->protocol == PictureProtocol::kSixel;
+  picture_->layout = ResizedPicture(grid, sixel ? sixelWidth_ : 0, sixel ? sixelHeight_ : 0);
+  WritePicture([&] { return ShowPicture(*picture_, Screen()); });
 }
 
 // The last picture stays; what follows goes below it.
+// A picture given up for a break may have been cut in its middle: the
+// string's end, so that the terminal reads text again.
 void TerminalDisplay::EndPictures() {
   if (cells_) {
     std::string out = RefreshCells(*cells_, false);
@@ -110,8 +153,9 @@ void TerminalDisplay::EndPictures() {
   }
   if (!picture_) return;
   const PixelRect dirty = TakeDirtyRect();
-  std::string out = dirty.Empty() ? std::string() : UpdatePicture(*picture_, Screen(), dirty);
-  WriteAll(out + ParkBelowPicture(*picture_));
+  if (!dirty.Empty()) WritePicture([&] { return UpdatePicture(*picture_, Screen(), dirty); });
+  if (!picture_) return;
+  WriteAll((stalled_ ? "\x1b\\" : "") + ParkBelowPicture(*picture_));
   picture_.reset();
 }
 

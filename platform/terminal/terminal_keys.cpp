@@ -93,11 +93,14 @@ KeyEvent DecodeControlSequence(KeyBytes& bytes) {
   return {KeyEvent::kExtended, kExtUnknown};
 }
 
-// An answer that came after the terminal was asked (ESC _ ... or ESC P ...
-// up to ESC backslash) is no key.
+// An answer that came after the terminal was asked (ESC _, ESC P or ESC ] ...
+// up to ESC backslash or BEL) is no key, however long, as long as its bytes
+// keep coming; the bound only keeps an endless stream from holding the keys
+// for ever.
 KeyEvent SkipString(KeyBytes& bytes) {
+  constexpr int kMaxSkipped = 1 << 24;
   int b = bytes.Next();
-  for (int count = 0; b >= 0 && count < 4096; ++count) {
+  for (int count = 0; b >= 0 && b != '\a' && count < kMaxSkipped; ++count) {
     const int next = bytes.Next();
     if (b == 0x1B && next == '\\') break;
     b = next;
@@ -132,7 +135,7 @@ KeyEvent DecodeUtf8Key(int lead, KeyBytes& bytes) {
 KeyEvent DecodeEscapeKey(KeyBytes& bytes) {
   const int b = bytes.Next();
   if (b == '[') return DecodeControlSequence(bytes);
-  if (b == '_' || b == 'P') return SkipString(bytes);
+  if (b == '_' || b == 'P' || b == ']') return SkipString(bytes);
   if (b == 'O') {
     const int final = bytes.Next();
     if (final >= 0) return {KeyEvent::kExtended, ExtendedFromLetter(final)};

@@ -21,6 +21,10 @@ constexpr std::string_view kKittyQuestion = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAA
 constexpr std::string_view kAreaQuestion = "\x1b[14t";
 constexpr std::string_view kSixelLimitQuestion = "\x1b[?2;1;0S";  // XTSMGRAPHICS, now
 constexpr std::string_view kAttributesQuestion = "\x1b[c";
+constexpr char kCtrlC = 3;
+// Longer than any answer asked for; what grows beyond it is kept no more,
+// only its kind (see Bounded).
+constexpr std::size_t kMaxAnswer = 4096;
 
 long long NowMs() {
   timespec now;
@@ -96,14 +100,18 @@ std::string TakeAnswers(std::string_view bytes, TerminalAnswers& answers, std::s
     const char kind = bytes[i + 1];
     if (kind == '[') {
       // Parameters and intermediates, then the final byte.
+      // A NUL within it is padding, ignored as terminals ignore it.
       std::size_t j = i + 2;
-      while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3F) ++j;
+      std::string body;
+      for (; j < bytes.size() && ((bytes[j] >= 0x20 && bytes[j] <= 0x3F) || bytes[j] == 0); ++j) {
+        if (bytes[j] != 0 && body.size() < kMaxAnswer) body += bytes[j];
+      }
       if (j >= bytes.size()) {
         unread = i;
         return keys;
       }
       if (bytes[j] >= 0x40 && bytes[j] <= 0x7E) {
-        ReadControlAnswer(bytes.substr(i + 2, j - i - 2), bytes[j], answers);
+        ReadControlAnswer(body, bytes[j], answers);
         i = j + 1;
       } else {
         i = j;  // broken off: what follows is read afresh
@@ -132,6 +140,20 @@ std::string TakeAnswers(std::string_view bytes, TerminalAnswers& answers, std::s
   return keys;
 }
 
+namespace {
+
+// An unfinished answer of more than kMaxAnswer bytes is none of ours: its
+// opening and its last byte (an ESC may begin the string's end) are all
+// TakeAnswers needs to find where it ends.
+void Bounded(std::string& pending) {
+  if (pending.size() <= kMaxAnswer) return;
+  const char last = pending.back();
+  pending.resize(2);
+  if (last == kEsc && pending[1] != '[') pending += kEsc;
+}
+
+}  // namespace
+
 std::string AskTerminal(int in, int out, TerminalQuestions questions, int timeoutMs,
                         TerminalAnswers& answers) {
   answers = TerminalAnswers{};
@@ -153,16 +175,29 @@ std::string AskTerminal(int in, int out, TerminalQuestions questions, int timeou
   }
 
   std::string keys;
-  std::string pending;
+  std::string pending;  // an answer begun, not yet ended
   const long long deadline = NowMs() + timeoutMs;
-  while (!answers.attributes && !BreakPending()) {
-    const long long left = deadline - NowMs();
-    if (left <= 0) break;
-    pollfd ready{in, POLLIN, 0};
-    const int r = poll(&ready, 1, static_cast<int>(left));
+  const long long graceEnd = deadline + kAnswerGraceMs;
+  // After the deadline only an answer already begun is waited for; at the
+  // deadline, what has arrived is still read.
+  auto waiting = [&] {
+    if (answers.attributes || BreakPending() || keys.find(kCtrlC) != std::string::npos) {
+      return false;
+    }
+    return NowMs() < deadline || !pending.empty();
+  };
+  while (waiting()) {
+    const long long now = NowMs();
+    const long long until = now < deadline ? deadline : graceEnd;
+    const long long left = until > now ? until - now : 0;
+    // The break's descriptor too: a break just before the poll ends it.
+    pollfd ready[2] = {{in, POLLIN, 0}, {BreakFd(), POLLIN, 0}};
+    const int r = poll(ready, 2, static_cast<int>(left));
     if (r < 0 && errno == EINTR) continue;
+    if (r == 0 && now < deadline) continue;  // the deadline: one more look
     if (r <= 0) break;
-    char chunk[512];
+    if (ready[0].revents == 0) continue;  // the break: seen by waiting()
+    char chunk[4096];
     const ssize_t n = read(in, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -170,7 +205,16 @@ std::string AskTerminal(int in, int out, TerminalQuestions questions, int timeou
     std::size_t unread = 0;
     keys += TakeAnswers(pending, answers, unread);
     pending.erase(0, unread);
+    Bounded(pending);
+    if (NowMs() >= graceEnd) break;
   }
-  // What is left is an answer cut off by the deadline; it is no key.
+  // A lone ESC left may be the Esc key; anything longer is an answer that
+  // never ended, and no key.  A string still coming keeps its opening, so
+  // that the key reader skips the rest of it as it comes.
+  if (pending == "\x1b") {
+    keys += pending;
+  } else if (pending.size() >= 2 && pending[1] != '[') {
+    keys += pending.substr(0, 2);
+  }
   return keys;
 }

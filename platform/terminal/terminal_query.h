@@ -11,9 +11,14 @@
 #include <string>
 #include <string_view>
 
-// The longest wait for the answers: a terminal over SSH answers within a
-// round trip or two.
-constexpr int kAnswerWaitMs = 150;
+// The longest wait for the answers.  Every terminal answers the device
+// attributes, which end the wait at once, so only a terminal that answers
+// nothing waits this long; a link across a continent or a mobile network
+// takes several hundred milliseconds.
+constexpr int kAnswerWaitMs = 2000;
+// An answer that has begun by the end of the wait is read to its end for at
+// most this long more, so that its rest never arrives as typed keys.
+constexpr int kAnswerGraceMs = 1000;
 
 // The text grid and, where the terminal tells it, its pixels (0: not told).
 struct TerminalGrid {
@@ -40,14 +45,17 @@ struct TerminalAnswers {
 };
 
 // Takes the answers out of what the terminal sent and gives back the rest:
-// keys typed meanwhile.  An escape sequence that is no answer is dropped.
+// keys typed meanwhile.  An escape sequence that is no answer is dropped; a
+// NUL inside a control sequence is ignored.
 // An answer cut off at the end of bytes is left for the next call: the
 // returned keys then stop before it, and unread says where it starts.
 std::string TakeAnswers(std::string_view bytes, TerminalAnswers& answers, std::size_t& unread);
 
 // Writes the questions to out (ending with the device attributes, which
-// every terminal answers) and reads in until those are answered or
-// timeoutMs has passed.  in must be in raw mode.  Returns the keys typed
-// meanwhile, for the keyboard.
+// every terminal answers) and reads in until those are answered, a Ctrl-C
+// is typed (raw mode: it comes as a byte, kept among the keys) or the break
+// flag is raised, or timeoutMs has passed; an answer begun by then is read
+// to its end within kAnswerGraceMs.  in must be in raw mode.  Returns the
+// keys typed meanwhile, for the keyboard.
 std::string AskTerminal(int in, int out, TerminalQuestions questions, int timeoutMs,
                         TerminalAnswers& answers);

@@ -72,17 +72,28 @@ class Terminal {
   void Send(std::string_view bytes) {
     EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // Everything received since the last call, once nothing more comes.
+  // Everything the display wrote before this call: a mark written after
+  // it on the same terminal comes after its last byte.
   std::string Take() {
-    std::size_t seen = std::string::npos;
-    for (int i = 0; i < 200; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (received_.size() == seen) break;
-      seen = received_.size();
+    const std::string mark = "\x1b]take " + std::to_string(++takes_) + "\a";
+    EXPECT_EQ(write(slave_, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::size_t at = received_.find(mark);
+        if (at != std::string::npos) {
+          std::string before = received_.substr(0, at);
+          received_.erase(0, at + mark.size());
+          return before;
+        }
+      }
+      if (Clock::now() > deadline) {
+        ADD_FAILURE() << "the terminal never got the mark";
+        return {};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::exchange(received_, std::string());
   }
 
  private:
@@ -91,6 +102,7 @@ class Terminal {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::string received_;
+  int takes_ = 0;
 };
 
 class TerminalPictures_ : public ::testing::Test {
@@ -187,7 +199,8 @@ TEST_F(TerminalPictures_, NoAnswerOrGarbageGivesTextOrCellsWithinTheWait) {
     if (!c.complete) {
       EXPECT_GE(waited, kAnswerWaitMs - 5) << c.what;
     }
-    EXPECT_LT(waited, c.complete ? kAnswerWaitMs : kAnswerWaitMs + 500) << c.what;
+    // An answer begun at the deadline is read on, within the grace.
+    EXPECT_LT(waited, c.complete ? kAnswerWaitMs : kAnswerWaitMs + kAnswerGraceMs + 500) << c.what;
     const std::string asked = terminal.Take();
     EXPECT_NE(asked.find("\x1b_Gi=31,"), std::string::npos) << c.what;
     EXPECT_TRUE(asked.ends_with("\x1b[c")) << c.what;

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "numeric/run_error.h"
 #include "platform/base/break_flag.h"
@@ -186,6 +188,18 @@ TEST_F(PseudoTerminal, KeysAreDecodedInRawModeUntilShutdown) {
   }
   EXPECT_FALSE(display.KeyPressed());
 
+  // An answer that comes long after the question, larger than the
+  // terminal's input buffer, is no key: only the key after it is.
+  std::thread late(
+      [this] { WriteAll(master_, "\x1b_Gi=31;" + std::string(6000, 'x') + "\x1b\\q"); });
+  const KeyEvent answer = display.ReadKey();
+  EXPECT_EQ(answer.kind, kExt);
+  EXPECT_EQ(answer.code, 0);
+  const KeyEvent after = display.ReadKey();
+  EXPECT_EQ(after.kind, kChar);
+  EXPECT_EQ(after.code, 'q');
+  late.join();
+
   WriteAll(master_, "\x1b");  // a lone Esc: nothing follows it
   ASSERT_TRUE(Readable(slave_));
   EXPECT_TRUE(display.KeyPressed());
@@ -205,6 +219,26 @@ TEST_F(PseudoTerminal, EchoReachesTheTerminal) {
   ASSERT_EQ(poll(&ready, 1, 5000), 1);
   const ssize_t n = read(master_, out, sizeof out);
   EXPECT_EQ(std::string(out, static_cast<size_t>(n > 0 ? n : 0)), "П!");
+}
+
+// True once pid sleeps in poll or ppoll (its wait for input), as
+// /proc/PID/syscall tells; false after a long safety net.
+bool WaitUntilBlockedInPoll(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int i = 0; i < 30000; ++i) {
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    long number = -1;
+    if (file != nullptr) {
+      if (std::fscanf(file, "%ld", &number) != 1) number = -1;
+      std::fclose(file);
+    }
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    if (number == SYS_ppoll) return true;
+    usleep(1000);
+  }
+  return false;
 }
 
 // Ctrl-C with piped input arrives as SIGINT; the console read that waits
@@ -236,7 +270,7 @@ TEST(TerminalDisplay, InterruptDuringAPipedReadIsABreak) {
   close(output[1]);
   char go;
   ASSERT_EQ(read(ready[0], &go, 1), 1);
-  usleep(100 * 1000);  // most likely blocked in its read by now; either way it must see the break
+  ASSERT_TRUE(WaitUntilBlockedInPoll(child)) << "the child never waited for its line";
   kill(child, SIGINT);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -67,12 +67,16 @@ mkdir -p "$dir"
 
 # In the xterm: the program without the desktop (so no window), then a line
 # of the shell's after it.
+# The files started and shell_line tell the test that the terminal runs
+# the program and that the shell has written its line after it.
 cat >"$dir/inside.sh" <<INSIDE
 cd "$dir"
+: >"$dir/started"
 env -u DISPLAY ${display:+QUORVAN_DISPLAY=$display} QUORVAN_SCREENSHOT="$dir/shot.png" \
   "$program" 2>"$dir/stderr"
 echo \$? >"$dir/code"
 echo "SHELL GOES ON"
+: >"$dir/shell_line"
 sleep 60
 INSIDE
 if [[ $terminal == xterm ]]; then
@@ -98,7 +102,9 @@ program_pid=$!
 # Konsole puts its own title on the window.
 find_window=(--name '^quorvan-term$')
 [[ $terminal == konsole ]] && find_window=(--class '^konsole$')
-window=$(timeout 40 xdotool search --sync --onlyvisible "${find_window[@]}" | head -n 1)
+# Safety nets only, far above the normal time: kitty renders in software
+# here, and its start can take many seconds on a loaded machine of two cores.
+window=$(timeout 100 xdotool search --sync --onlyvisible "${find_window[@]}" | head -n 1)
 [[ -n $window ]] || fail "no $terminal window appeared"
 timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the $terminal window"
 
@@ -127,11 +133,18 @@ type_line() {
     fail "xdotool could not type $1"
 }
 
-# The first prompt stands on the screen once the program waits for keys.
+# wait_file SECONDS FILE WHAT: until FILE exists.
+wait_file() {
+  local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  while [[ ! -e $2 ]] && ((${EPOCHREALTIME/./} < deadline)); do sleep 0.05; done
+  [[ -e $2 ]] || fail "$3 not within $1 s"
+}
+
+# The first prompt stands on the screen once the program waits for keys;
+# the wait for it starts once the terminal runs the program.
 first_prompt=0,64,191,79
-# kitty renders in software here: its start can take many seconds on a
-# loaded machine of two cores.
-wait_shown 40 "the first prompt" same "$dir/ref.png" "$dir/screen.ppm" --region $first_prompt
+wait_file 60 "$dir/started" "the $terminal did not start the program"
+wait_shown 90 "the first prompt" same "$dir/ref.png" "$dir/screen.ppm" --region $first_prompt
 type_line "0.002"
 type_line "1 10"
 wait_shown 20 "the blinking exit prompt" prompt "$dir/ref.png" "$dir/screen.ppm"
@@ -144,7 +157,7 @@ while [[ ! -s $dir/code ]] && ((${EPOCHREALTIME/./} < deadline)); do sleep 0.05;
 [[ -s $dir/code ]] || fail "the program did not end after Ctrl-C"
 [[ $(cat "$dir/code") == 255 ]] || fail "Ctrl-C ended the run with $(cat "$dir/code"), not 255"
 [[ -f $dir/shot.png ]] || fail "no screenshot was written at the break"
-sleep 0.3  # the shell's line
+wait_file 10 "$dir/shell_line" "the shell wrote no line after the program"
 wait_shown 10 "the last picture after Ctrl-C" same "$dir/shot.png" "$dir/screen.ppm"
 [[ ! -s $dir/stderr ]] || fail "the program wrote to standard error: $(cat "$dir/stderr")"
 echo "ok ($case): the $terminal shows the screen at scale $scale, live, and keeps it after Ctrl-C"

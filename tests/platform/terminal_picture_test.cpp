@@ -94,22 +94,33 @@ TEST(TerminalPicture, AChangeSendsItsPartOnly) {
   }
 }
 
-// A terminal that tells no cell size gets the whole picture every time,
-// at the top-left corner, which is right if not small.
-TEST(TerminalPicture, UnknownCellsGetTheWholePicture) {
+// A terminal that tells no cell size (a terminal asked for sixel or kitty
+// by name) gets its changes as the bands that hold them, painted from the
+// top-left corner, or kitty's edit in place: small, and still the screen.
+TEST(TerminalPicture, UnknownCellsGetSmallUpdatesToo) {
   const PictureLayout layout = FitPicture(TerminalGrid{80, 40, 0, 0});
   EXPECT_EQ(layout.scale, 1);
   EXPECT_EQ(layout.cellWidth, 0);
-  TerminalPicture picture{PictureProtocol::kSixel, layout};
-  Framebuffer screen;
-  Scatter(screen, 3);
-  PictureTerminal terminal(100, 40, 8, 16);
-  std::string why;
-  ASSERT_TRUE(terminal.Feed(UpdatePicture(picture, screen, {0, 0, 639, 479}), why)) << why;
-  Fill(screen, {5, 5, 5, 5}, 3);
-  const std::string bytes = UpdatePicture(picture, screen, {5, 5, 5, 5});
-  ASSERT_TRUE(terminal.Feed(bytes.substr(0, bytes.size() - 2), why)) << why;  // not the CR LF
-  EXPECT_EQ(terminal.Differs(screen, 1), "");
+  const PixelRect changes[] = {{5, 5, 5, 5}, {0, 460, 168, 468}, {300, 100, 310, 130}};
+  for (PictureProtocol protocol : {PictureProtocol::kSixel, PictureProtocol::kKitty}) {
+    const char* what = protocol == PictureProtocol::kSixel ? "sixel" : "kitty";
+    TerminalPicture picture{protocol, layout};
+    Framebuffer screen;
+    Scatter(screen, 3);
+    PictureTerminal terminal(100, 40, 8, 16);
+    std::string why;
+    const std::string whole = UpdatePicture(picture, screen, {0, 0, 639, 479});
+    ASSERT_TRUE(terminal.Feed(whole, why)) << what << ": " << why;
+    std::uint8_t colour = 3;
+    for (const PixelRect& change : changes) {
+      Fill(screen, change, colour++);
+      const std::string bytes = UpdatePicture(picture, screen, change);
+      EXPECT_LT(bytes.size() * 10, whole.size()) << what << ": " << bytes.size() << " bytes";
+      EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos) << what << ": no clearing";
+      ASSERT_TRUE(terminal.Feed(bytes, why)) << what << ": " << why;
+      EXPECT_EQ(terminal.Differs(screen, 1), "") << what << ", the change at " << change.y1;
+    }
+  }
 }
 
 TEST(FitPicture, TheLargestWholeScaleWithARowToSpare) {

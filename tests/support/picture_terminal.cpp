@@ -4,6 +4,7 @@
 #include <sixel.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -139,10 +140,22 @@ bool PictureTerminal::Sixel(std::string_view image, std::string& why) {
     why = "a sixel image without its size";
     return false;
   }
+  // Bands skipped at the start (graphics new lines before any sixel) leave
+  // the terminal's pixels as they are: the image starts lower.
+  std::size_t body = raster + 1;
+  while (body < image.size() &&
+         (std::isdigit(static_cast<unsigned char>(image[body])) || image[body] == ';')) {
+    ++body;
+  }
+  std::size_t skipped = 0;
+  while (body + skipped < image.size() && image[body + skipped] == '-') ++skipped;
+  declaredHeight -= 6 * static_cast<int>(skipped);
   unsigned char* pixels = nullptr;
   unsigned char* palette = nullptr;
   int width = 0, height = 0, colours = 0;
-  std::string copy(image);
+  std::string copy = std::string(image.substr(0, raster)) + "\"1;1;" +
+                     std::to_string(declaredWidth) + ";" + std::to_string(declaredHeight) +
+                     std::string(image.substr(body + skipped));
   const SIXELSTATUS status =
       sixel_decode_raw(reinterpret_cast<unsigned char*>(copy.data()), static_cast<int>(copy.size()),
                        &pixels, &width, &height, &palette, &colours, nullptr);
@@ -150,7 +163,7 @@ bool PictureTerminal::Sixel(std::string_view image, std::string& why) {
     why = "libsixel does not decode a sixel image";
     return false;
   }
-  const int x0 = column_ * cellWidth_, y0 = row_ * cellHeight_;
+  const int x0 = column_ * cellWidth_, y0 = row_ * cellHeight_ + 6 * static_cast<int>(skipped);
   for (int y = 0; y < height && y < declaredHeight; ++y) {
     for (int x = 0; x < width && x < declaredWidth; ++x) {
       const unsigned char* rgb = palette + 3 * pixels[static_cast<std::size_t>(y) * width + x];
