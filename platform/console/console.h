@@ -17,9 +17,7 @@
 #include <string_view>
 
 #include "platform/base/break_flag.h"
-constexpr int kConsoleColumns = 80;
-constexpr int kConsoleRows = 25;
-constexpr int kMaxLineLength = 126;  // the line editor keeps at most this many
+#include "platform/console/console_size.h"
 
 int ConsoleWrite(std::string_view cp866);
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/console/console.h"
+#include "platform/console/console_size.h"
 #include "platform/console/console_fault.h"
 
 struct ConsoleState {
