@@ -14,6 +14,6 @@ struct ConsoleFault {
 };
 
 // Keeps the first failure of a run; later ones are its consequences.
-// ResetConsole forgets it.
+// ResetConsole forgets it (both are defined with the console's state).
 void NoteConsoleFault(int code, int err, ConsoleStream stream);
 ConsoleFault ConsoleFailure();

@@ -8,3 +8,9 @@ ConsoleState& Console() {
 }
 
 void ResetConsole() { Console() = ConsoleState{}; }
+
+void NoteConsoleFault(int code, int err, ConsoleStream stream) {
+  if (Console().fault.code == 0) Console().fault = {code, err, stream};
+}
+
+ConsoleFault ConsoleFailure() { return Console().fault; }
