@@ -133,30 +133,31 @@ int OpenLog(const char* name) {
     return errno;  // refused as the file itself would be
   }
   const char* slash = std::strrchr(name, '/');
-  const std::size_t dirLength = slash == nullptr ? 0 : static_cast<std::size_t>(slash - name + 1);
-  const std::size_t length = std::snprintf(tempName, sizeof tempName, "%.*s.%s-XXXXXX",
-                                           static_cast<int>(dirLength), name, name + dirLength);
+  const int dirLength = slash == nullptr ? 0 : static_cast<int>(slash - name + 1);
   errno = ENAMETOOLONG;
-  if (length < sizeof tempName &&
-      std::snprintf(finalName, sizeof finalName, "%s", name) < static_cast<int>(sizeof finalName)) {
-    logFile = mkostemp(tempName, O_CLOEXEC);
+  if (std::snprintf(finalName, sizeof finalName, "%s", name) < static_cast<int>(sizeof finalName)) {
+    // A name of this process's own, made with the mode a plain creation
+    // gets (0666 less the umask, which the system applies).
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      const int length = std::snprintf(tempName, sizeof tempName, "%.*s.%s-%ld-%u", dirLength, name,
+                                       name + dirLength, static_cast<long>(getpid()), attempt);
+      if (length < 0 || length >= static_cast<int>(sizeof tempName)) {
+        errno = ENAMETOOLONG;
+        break;
+      }
+      logFile = open(tempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
+      if (logFile >= 0 || errno != EEXIST) break;
+    }
   }
   if (logFile >= 0) {
     // The log replaced keeps its owner where that may be given, and its
-    // permissions; a new one gets what an open with 0666 would.
-    mode_t mode;
+    // permissions.
     if (exists) {
       if (fchown(logFile, status.st_uid, status.st_gid) != 0) {
         // Not the user's to give: the log is the user's own then.
       }
-      mode = status.st_mode & 0777;
-    } else {
-      const mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
+      fchmod(logFile, status.st_mode & 0777);
     }
-    fchmod(logFile, mode);
-    fcntl(logFile, F_SETFL, O_NONBLOCK);
     return 0;
   }
   tempName[0] = '\0';
