@@ -86,6 +86,8 @@ page.files = new RunFiles(module, element('log'), element('png'));
 canvas.setPalette(module.HEAPU8.subarray(module._quorvan_palette(), module._quorvan_palette() + 48));
 stop.addEventListener('click', () => { if (window.quorvan.running) page.keys.push(BREAK, 0); });
 
+const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+
 async function run() {
   const state = window.quorvan;
   state.running = true;
@@ -98,6 +100,9 @@ async function run() {
   transcript.clear();
   status.textContent = `Running: type your answers, Enter ends each.${tapHint}`;
   input.focus();
+  // Reduced motion asked for by the visitor's system: the exit prompt stands
+  // still in one colour instead of blinking.
+  module._quorvan_steady_prompt(reducedMotion.matches ? 1 : 0);
   const code = await module.ccall('quorvan_run', 'number', [], [], {async: true});
   page.files.logWritten();
   const words =

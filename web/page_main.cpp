@@ -2,6 +2,8 @@
 // runs as the person asks for in one page.
 #include <emscripten.h>
 
+#include <cstdlib>
+
 #include "numeric/run_error.h"
 #include "platform/base/break_flag.h"
 #include "platform/base/display.h"
@@ -25,6 +27,16 @@ EMSCRIPTEN_KEEPALIVE int quorvan_run() {
   const RunOutcome outcome = RunProgram();
   FinishPlatform(outcome.end);
   return outcome.exitCode;
+}
+
+// The exit prompt kept steady (1) or blinking (0) for the next runs: the page
+// asks for steady where the visitor's system prefers reduced motion.
+EMSCRIPTEN_KEEPALIVE void quorvan_steady_prompt(int steady) {
+  if (steady != 0) {
+    setenv("QUORVAN_PROMPT", "steady", 1);
+  } else {
+    unsetenv("QUORVAN_PROMPT");
+  }
 }
 
 // Ctrl-C in the page: seen at the next console statement or wait.

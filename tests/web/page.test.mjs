@@ -215,3 +215,28 @@ describe('idle', () => {
     assert.deepEqual(errors, []);
   });
 });
+
+describe('a system that prefers reduced motion', () => {
+  let calm;
+  before(async () => { calm = await launch({reducedMotion: 'reduce'}); });
+  after(async () => { await calm?.close(); });
+
+  test('the exit prompt is drawn once, in one colour, and waits for the key', async () => {
+    const {page, errors} = await openPage(calm.context, server.url);
+    const reference = nativeRun('0.002\n1 10\n');
+    await typeLine(page, '0.002');
+    await typeLine(page, '1 10');
+    // The prompt is drawn after its first pause; then the program waits in
+    // the key's read (a blinking prompt never does: it pauses again).
+    await blinking(page);
+    await keysTaken(page);
+    assert.equal(await page.evaluate(() => window.quorvan.page.keys.pausesDone), 1);
+    const shown = await canvasPpm(page, path.join(work, 'steady.ppm'));
+    assert.equal(comparePicture(reference.shot, shown, ['--blinking']), '');
+    await page.keyboard.press('x');
+    assert.equal(await runEnded(page), 0);
+    const log = await download(page, () => page.click('#log'));
+    assert.deepEqual(log.bytes, reference.log);
+    assert.deepEqual(errors, []);
+  });
+});
