@@ -201,15 +201,18 @@ sys.exit(subprocess.call(sys.argv[1:]))')
     # shellcheck disable=SC2016
     "${hold_dpkg[@]}" unshare --mount --propagation private bash -c '
       set -e
-      layer=$1 results=$2
+      layer=$1 out=$2
       shift 2
       mount -t overlay overlay -o "lowerdir=/,upperdir=$layer/upper,workdir=$layer/work" "$layer/root"
       mount -t proc proc "$layer/root/proc"
       mount --rbind /dev "$layer/root/dev"
       mount --rbind /sys "$layer/root/sys"
       mount -t tmpfs tmpfs "$layer/root/tmp"
-      mount --bind "$results" "$layer/root$results"
-      exec chroot "$layer/root" "$@"' quorvan-autopkgtest "$layer" "$results" "${autopkgtest[@]}" \
+      # The packages and the results, wherever the checkout is (under /tmp,
+      # or on a file system of its own, which the overlay does not show).
+      mkdir -p "$layer/root$out"
+      mount --bind "$out" "$layer/root$out"
+      exec chroot "$layer/root" "$@"' quorvan-autopkgtest "$layer" "$out" "${autopkgtest[@]}" \
       >"$out/autopkgtest.log" 2>&1 || {
       tail -n 60 "$out/autopkgtest.log" >&2
       echo "autopkgtest failed; its log: $out/autopkgtest.log" >&2
