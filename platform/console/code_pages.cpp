@@ -1,6 +1,9 @@
 #include "platform/console/code_pages.h"
 
+#if __has_include(<langinfo.h>)
 #include <langinfo.h>
+#define QUORVAN_HAVE_LANGINFO 1
+#endif
 
 #include <array>
 #include <clocale>
@@ -203,15 +206,14 @@ bool CharsetNamed(std::string_view name, Charset& charset) {
 }
 
 bool LocaleCharset(Charset& charset) {
+  std::string codeset;
+#ifdef QUORVAN_HAVE_LANGINFO
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   const std::string saved = current != nullptr ? current : "C";
-  std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    codeset = nl_langinfo(CODESET);
-  } else {
-    codeset = CodesetOfName(LocaleNameFromEnvironment());
-  }
+  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
   std::setlocale(LC_CTYPE, saved.c_str());
+#endif
+  if (codeset.empty()) codeset = CodesetOfName(LocaleNameFromEnvironment());
   return CharsetNamed(codeset, charset);
 }
 
