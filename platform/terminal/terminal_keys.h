@@ -1,5 +1,6 @@
-// The terminal's keys: UTF-8 characters and escape sequences as the classic
-// keys of key_codes.h, with the second codes of extended keys.
+// The terminal's keys: characters (UTF-8 or an 8-bit set's) and escape
+// sequences as the classic keys of key_codes.h, with the second codes of
+// extended keys.
 //
 // The decoders take the bytes after the first from a KeyBytes, which gives
 // each one within a short time (the bytes of one key arrive together) and
