@@ -28,6 +28,11 @@ constexpr char kUsageAfterDisplays[] =
     "            the terminal answers that it can\n"
     "QUORVAN_SCREENSHOT=FILE.png writes the screen as a PNG when graphics mode ends.\n"
     "QUORVAN_PROMPT=steady keeps the exit prompt in one colour instead of blinking.\n"
+    "QUORVAN_CHARSET=NAME writes and reads the terminal in that character set, pipes\n"
+    "and files too; unset, a terminal follows the locale (UTF-8 where the locale has\n"
+    "no Cyrillic, as in C) and pipes and files are UTF-8. The sets:\n";
+
+constexpr char kUsageAfterCharsets[] =
     "\n"
     "Keys: Enter ends an answer; Backspace erases a character, Esc the whole line;\n"
     "Ctrl-C (or closing the window) stops the run; in the window, Alt+Enter toggles\n"
@@ -43,6 +48,10 @@ void PrintUsage() {
     std::printf("  %-8s  %s\n", choice.name, choice.help);
   }
   std::fputs(kUsageAfterDisplays, stdout);
+  std::string charsets = " ";
+  for (const CharsetChoice& choice : CharsetChoices()) charsets += std::string(" ") + choice.name;
+  std::printf("%s\n", charsets.c_str());
+  std::fputs(kUsageAfterCharsets, stdout);
   for (const RunErrorInfo& error : kRunErrors) {
     std::printf("  %3d  %s\n", static_cast<int>(error.code), error.meaning);
   }

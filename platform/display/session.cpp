@@ -38,9 +38,17 @@ bool EndsWithPng(std::string_view path) {
 
 // A window that can't be had: the terminal, whose graphics start-up fails
 // the way a missing adapter does, so the run's own start-up loop reports it.
-std::unique_ptr<Display> NoWindow(const std::string& why) {
+std::unique_ptr<Display> NoWindow(const std::string& why, TerminalCharsets charsets) {
   std::fprintf(stderr, "quorvan: no window: %s\n", why.c_str());
-  return std::make_unique<TerminalDisplay>(0, 1, grNotDetected);
+  return std::make_unique<TerminalDisplay>(0, 1, grNotDetected, TerminalPictures::kNever, charsets);
+}
+
+// A pipe or a file keeps UTF-8 unless the set is asked for: scripts read
+// the same bytes in any locale.
+TerminalCharsets CharsetsFor(const PlatformOptions& options) {
+  if (options.charset) return {*options.charset, *options.charset};
+  const auto own = [&](int fd) { return isatty(fd) == 1 ? options.localeCharset : Charset::kUtf8; };
+  return {own(STDOUT_FILENO), own(STDIN_FILENO)};
 }
 
 #ifdef QUORVAN_HAVE_WINDOW
@@ -121,6 +129,23 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
             "\"; it must be \"steady\", \"blinking\" or empty";
     return false;
   }
+  const std::string_view charset = Variable("QUORVAN_CHARSET");
+  if (!charset.empty()) {
+    Charset named = Charset::kUtf8;
+    if (!CharsetNamed(charset, named)) {
+      std::string names;
+      for (const CharsetChoice& choice : CharsetChoices()) {
+        names += "\"" + std::string(choice.name) + "\", ";
+      }
+      error = "QUORVAN_CHARSET is \"" + std::string(charset) + "\"; it must be " +
+              names.substr(0, names.size() - 2) + " or empty";
+      return false;
+    }
+    options.charset = named;
+  }
+  // Read now, before anything else might use the locale; where it holds no
+  // Cyrillic, UTF-8 stays (see LocaleCharset).
+  if (!LocaleCharset(options.localeCharset)) options.localeCharset = Charset::kUtf8;
   const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");
   if (!screenshot.empty()) {
     if (!EndsWithPng(screenshot)) {
@@ -141,23 +166,25 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
 
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   using Kind = PlatformOptions::DisplayKind;
-  if (options.display == Kind::kTerminal) return std::make_unique<TerminalDisplay>();
+  const TerminalCharsets charsets = CharsetsFor(options);
+  const auto text = [&] {
+    return std::make_unique<TerminalDisplay>(0, 1, grOk, TerminalPictures::kNever, charsets);
+  };
+  if (options.display == Kind::kTerminal) return text();
   if (options.display == Kind::kSixel || options.display == Kind::kKitty ||
       options.display == Kind::kIterm || options.display == Kind::kCells) {
     const TerminalPictures forced = options.display == Kind::kSixel   ? TerminalPictures::kSixel
                                     : options.display == Kind::kKitty ? TerminalPictures::kKitty
                                     : options.display == Kind::kIterm ? TerminalPictures::kIterm
                                                                       : TerminalPictures::kCells;
-    return std::make_unique<TerminalDisplay>(0, 1, grOk, forced);
+    return std::make_unique<TerminalDisplay>(0, 1, grOk, forced, charsets);
   }
   // Answers from a pipe or a file are a script's: a window would ignore
   // them and wait for keys.  A window only when asked for by name.
-  if (options.display == Kind::kAuto && isatty(STDIN_FILENO) == 0) {
-    return std::make_unique<TerminalDisplay>();
-  }
+  if (options.display == Kind::kAuto && isatty(STDIN_FILENO) == 0) return text();
   // Without a window, the terminal shows the screen where it can.
-  const auto terminal = [] {
-    return std::make_unique<TerminalDisplay>(0, 1, grOk, TerminalPictures::kAsk);
+  const auto terminal = [&] {
+    return std::make_unique<TerminalDisplay>(0, 1, grOk, TerminalPictures::kAsk, charsets);
   };
 #ifdef QUORVAN_HAVE_WINDOW
   // With no desktop to show it on, don't even try (and don't load SDL).
@@ -168,13 +195,14 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   std::string why;
   bool broken = false;
   if (std::unique_ptr<Display> window = LoadWindowDisplay(why, broken)) return window;
-  if (options.display == Kind::kWindow) return NoWindow(why);
+  if (options.display == Kind::kWindow) return NoWindow(why, charsets);
   // A broken install is worth a word; a desktop that cannot be reached is
   // the terminal's ordinary case.
   if (broken)
     std::fprintf(stderr, "quorvan: no window: %s; the terminal shows the run\n", why.c_str());
 #else
-  if (options.display == Kind::kWindow) return NoWindow("this build has no window display");
+  if (options.display == Kind::kWindow)
+    return NoWindow("this build has no window display", charsets);
 #endif
   return terminal();
 }

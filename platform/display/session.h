@@ -9,10 +9,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/base/display.h"
+#include "platform/console/code_pages.h"
 
 struct PlatformOptions {
   enum class DisplayKind {
@@ -25,6 +27,11 @@ struct PlatformOptions {
     kCells
   } display = DisplayKind::kAuto;
   std::string screenshotPath;  // empty: no screenshot
+  // QUORVAN_CHARSET: what the terminal display writes and reads, pipes
+  // and files too.  Unset, a terminal follows the locale (UTF-8 where the
+  // locale's set holds no Cyrillic) and a pipe or file is UTF-8.
+  std::optional<Charset> charset;
+  Charset localeCharset = Charset::kUtf8;
 };
 
 // Every value QUORVAN_DISPLAY takes besides empty, with its line for --help.
@@ -37,7 +44,8 @@ struct DisplayChoice {
 };
 std::span<const DisplayChoice> DisplayChoices();
 
-// Reads QUORVAN_DISPLAY and QUORVAN_SCREENSHOT.  Returns false and says why
+// Reads QUORVAN_DISPLAY, QUORVAN_PROMPT, QUORVAN_CHARSET, QUORVAN_SCREENSHOT
+// and the locale's character set.  Returns false and says why
 // in error for a value it does not know, or a screenshot that could not be
 // written there.
 bool ReadPlatformOptions(PlatformOptions& options, std::string& error);

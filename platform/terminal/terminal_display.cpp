@@ -55,8 +55,12 @@ void ResumeTerminal() {
 }
 
 TerminalDisplay::TerminalDisplay(int inputFd, int outputFd, int graphicsResult,
-                                 TerminalPictures pictures)
-    : in_(inputFd), out_(outputFd), graphicsResult_(graphicsResult), pictures_(pictures) {}
+                                 TerminalPictures pictures, TerminalCharsets charsets)
+    : in_(inputFd),
+      out_(outputFd),
+      graphicsResult_(graphicsResult),
+      pictures_(pictures),
+      charsets_(charsets) {}
 
 TerminalDisplay::~TerminalDisplay() { Shutdown(); }
 
@@ -116,7 +120,7 @@ bool TerminalDisplay::WaitToWrite(int fd) {
 int TerminalDisplay::WriteText(std::string_view cp866, bool inGraphics) {
   if (ShowsScreen() && inGraphics && !DirectVideo()) return 0;
   if (IsTerminal()) Track(cp866);
-  return WriteAll(Cp866ToUtf8(cp866));
+  return WriteAll(Shown(cp866));
 }
 // The line as the terminal shows it, cell by cell, as the teletype moves.
 void TerminalDisplay::Track(std::string_view cp866) {
@@ -160,7 +164,7 @@ void TerminalDisplay::RedrawIfResumed() {
     return;
   }
   if (typedLine_.empty()) return;
-  std::string again = "\r" + Cp866ToUtf8(typedLine_);
+  std::string again = "\r" + Shown(typedLine_);
   again.append(typedLine_.size() - column_, '\b');
   WriteAll(again);
 }
@@ -173,7 +177,7 @@ void TerminalDisplay::WriteReport(std::string_view cp866) {
     return;
   }
   if (ShowsScreen() && GraphicsOn()) return;
-  WriteAll(Cp866ToUtf8(cp866));
+  WriteAll(Shown(cp866));
 }
 
 // The screen is out of sight, so the exit prompt stands as a line of its own:
@@ -182,7 +186,7 @@ void TerminalDisplay::WriteReport(std::string_view cp866) {
 // comes depends on the writer's speed.
 void TerminalDisplay::ShowKeyPrompt(std::string_view cp866) {
   if (ShowsScreen() || !IsTerminal()) return;
-  WriteAll(Cp866ToUtf8(cp866) + "\r\n");
+  WriteAll(Shown(cp866) + "\r\n");
 }
 
 bool TerminalDisplay::IsTerminal() {
@@ -321,7 +325,7 @@ bool TerminalDisplay::ReadLine(char* buffer, int capacity, int& length) {
     }
   }
   if (!cut && !raw.empty() && raw.back() == '\r') raw.pop_back();
-  const std::string line = Utf8ToCp866(raw);
+  const std::string line = CharsetToCp866(raw, charsets_.input);
   length = static_cast<int>(line.size()) < capacity ? static_cast<int>(line.size()) : capacity;
   if (length > 0) std::memcpy(buffer, line.data(), static_cast<std::size_t>(length));
   return whole;
@@ -376,6 +380,7 @@ KeyEvent TerminalDisplay::ReadKey() {
     if (b == kKeyEsc) return DecodeEscapeKey(rest);
     if (b == 0) return {KeyEvent::kExtended, kExtCtrlAt};
   }
+  if (b >= 0x80 && charsets_.input != Charset::kUtf8) return DecodeEightBitKey(charsets_.input, b);
   if (b >= 0x80) return DecodeUtf8Key(b, rest);
   return {KeyEvent::kChar, b};
 }

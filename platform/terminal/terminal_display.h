@@ -1,9 +1,9 @@
 // TerminalDisplay: standard input and output.  The graphics screen is kept
 // off screen; console text and the stop's report are written to standard
-// output as UTF-8, in both modes.
+// output in the output's character set (UTF-8 unless told), in both modes.
 //
-// Input from a pipe or file comes as whole lines (TakesLines), read as
-// UTF-8; of a line longer than the caller keeps only what is kept is held,
+// Input from a pipe or file comes as whole lines (TakesLines), read in the
+// input's character set; of a line longer than the caller keeps only what is kept is held,
 // the rest is read and dropped.  A read that fails (a closed or unreadable
 // standard input) ends the input with its errno (ReadError); on a terminal
 // EIO is its hangup, the plain end.  Every wait polls the break flag's
@@ -11,9 +11,9 @@
 // key in raw mode, set up at the first key wait and given back by Shutdown; the program's signal
 // handlers and exit give it back too, through RestoreTerminal.  The display
 // itself changes no process-wide state: SIGINT (the break) and SIGPIPE
-// (ignored) are the program's, set once at its start.  Typed UTF-8 becomes code page 866 ('?' for
-// what it lacks); Ctrl-C is Ctrl-Break; the terminal's suspend and quit
-// characters stop or end the job as the terminal would; its erase key is
+// (ignored) are the program's, set once at its start.  Typed characters (UTF-8 or
+// an 8-bit set) become code page 866 ('?' for what it lacks); Ctrl-C is Ctrl-Break; the terminal's
+// suspend and quit characters stop or end the job as the terminal would; its erase key is
 // Backspace; Enter is 13; escape sequences become extended keys with their
 // classic second codes (Del 83, arrows 72/80/75/77, Home 71, End 79, F1-F10
 // 59-68...); an unknown sequence is an extended key with code 0; a lone Esc
@@ -21,7 +21,8 @@
 //
 // Where the terminal shows pictures (sixel, kitty, or iTerm2's inline images
 // when asked for), or else has room for the
-// screen in its character cells, and both standard input and output are that
+// screen in its character cells (whose symbols only UTF-8 has: in another
+// set only when forced), and both standard input and output are that
 // terminal, the screen is shown instead while graphics mode is on
 // (terminal_display_picture.cpp), and the console's text is not written a
 // second time.
@@ -33,6 +34,7 @@
 #include <string>
 
 #include "platform/base/display.h"
+#include "platform/console/code_pages.h"
 #include "platform/screen/graph_types.h"
 #include "platform/terminal/terminal_cells.h"
 #include "platform/terminal/terminal_picture.h"
@@ -41,6 +43,13 @@
 // character cells, where it says it shows no pictures), or by one way
 // without asking.
 enum class TerminalPictures { kNever, kAsk, kSixel, kKitty, kIterm, kCells };
+
+// The character sets of what is written and of what is read: the
+// terminal's own where it is one, UTF-8 for a pipe or file unless asked.
+struct TerminalCharsets {
+  Charset output = Charset::kUtf8;
+  Charset input = Charset::kUtf8;
+};
 
 // Gives the terminal its own mode back if raw mode is on.  Safe in a signal
 // handler.
@@ -57,7 +66,8 @@ class TerminalDisplay final : public Display {
   // graphicsResult is what OpenGraphics answers: grNotDetected makes a
   // terminal that stands in for a window which could not be made.
   explicit TerminalDisplay(int inputFd = 0, int outputFd = 1, int graphicsResult = grOk,
-                           TerminalPictures pictures = TerminalPictures::kNever);
+                           TerminalPictures pictures = TerminalPictures::kNever,
+                           TerminalCharsets charsets = {});
   ~TerminalDisplay() override;
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -99,6 +109,9 @@ class TerminalDisplay final : public Display {
   bool IsTerminal();
   void EnterRawMode();
   int WriteAll(std::string_view bytes);
+  std::string Shown(std::string_view cp866) const {
+    return Cp866ToCharset(cp866, charsets_.output);
+  }
   // While the terminal takes no output: its input read aside, a Ctrl-C
   // raising the break.  False when the write is to be given up.
   bool WaitToWrite(int fd);
@@ -143,6 +156,7 @@ class TerminalDisplay final : public Display {
   bool stalled_ = false;
 
   TerminalPictures pictures_;
+  TerminalCharsets charsets_;
   bool picturesAsked_ = false;
   std::optional<TerminalPicture> picture_;  // while it is shown
   std::optional<TerminalCells> cells_;      // or the screen in cells

@@ -102,8 +102,10 @@ bool TerminalDisplay::WritePicture(const std::function<std::string()>& make) {
   return true;
 }
 
-// Below 80 x 30 cells the text display stays.
+// Below 80 x 30 cells the text display stays.  The cells' symbols exist in
+// Unicode only: a terminal in another set keeps the text unless forced.
 void TerminalDisplay::StartCells(const TerminalGrid& grid) {
+  if (charsets_.output != Charset::kUtf8 && pictures_ != TerminalPictures::kCells) return;
   const int block = CellBlockFor(grid.columns, grid.rows);
   if (block > 0) cells_ = TerminalCells{block, grid.columns, grid.rows, std::nullopt};
 }

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_keys.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/console/cp866.h"
@@ -129,6 +130,11 @@ KeyEvent DecodeUtf8Key(int lead, KeyBytes& bytes) {
   std::size_t pos = 0;
   const char32_t code = NextUtf8(std::string_view(sequence, static_cast<std::size_t>(length)), pos);
   const int c = code == kBadUtf8 ? kNoCp866 : UnicodeToCp866(code);
+  return {KeyEvent::kChar, c == kNoCp866 ? '?' : c};
+}
+
+KeyEvent DecodeEightBitKey(Charset charset, int byte) {
+  const int c = EightBitToCp866(charset, static_cast<std::uint8_t>(byte));
   return {KeyEvent::kChar, c == kNoCp866 ? '?' : c};
 }
 

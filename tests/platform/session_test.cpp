@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/console/console.h"
@@ -73,6 +74,40 @@ TEST(PlatformOptions, ComeFromTheEnvironment) {
   }
   unsetenv("QUORVAN_DISPLAY");
   unsetenv("QUORVAN_SCREENSHOT");
+}
+
+TEST(PlatformOptions, TheCharsetSettingIsASetByNameOrRefused) {
+  struct Case {
+    const char* value;
+    bool ok;
+    std::optional<Charset> charset;
+  } cases[] = {
+      {nullptr, true, std::nullopt},
+      {"", true, std::nullopt},
+      {"koi8-r", true, Charset::kKoi8R},
+      {"KOI8-U", true, Charset::kKoi8U},
+      {"windows-1251", true, Charset::kCp1251},
+      {"cp866", true, Charset::kCp866},
+      {"ISO-8859-5", true, Charset::kIso8859_5},
+      {"utf-8", true, Charset::kUtf8},
+      {"latin1", false, std::nullopt},
+      {"koi8", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SetVariable("QUORVAN_CHARSET", c.value);
+    PlatformOptions options;
+    std::string error;
+    const std::string name = c.value != nullptr ? c.value : "(unset)";
+    EXPECT_EQ(ReadPlatformOptions(options, error), c.ok) << name;
+    if (c.ok) {
+      EXPECT_EQ(options.charset, c.charset) << name;
+    } else {
+      EXPECT_EQ(error, "QUORVAN_CHARSET is \"" + name +
+                           "\"; it must be \"utf-8\", \"koi8-r\", \"koi8-u\", \"cp1251\", "
+                           "\"cp866\", \"iso-8859-5\" or empty");
+    }
+  }
+  unsetenv("QUORVAN_CHARSET");
 }
 
 TEST(MakeDisplay, TerminalWhenAskedFor) {

@@ -256,7 +256,8 @@ TEST_F(TerminalPictures_, AnsweredTheDisplayShowsPictures) {
 
 // Which terminals get the screen in cells: one that answers without
 // pictures and has 80 x 30 cells, and any when forced (nothing asked then);
-// not the Linux console, and not below 80 x 30, where the text stays.
+// not the Linux console, not a terminal in a set without the cells'
+// symbols (unless forced), and not below 80 x 30, where the text stays.
 TEST_F(TerminalPictures_, CellsWhereTheTerminalAnswersWithoutPictures) {
   struct Case {
     const char* what;
@@ -264,6 +265,7 @@ TEST_F(TerminalPictures_, CellsWhereTheTerminalAnswersWithoutPictures) {
     int columns, rows;
     const char* term;
     bool cells;
+    Charset charset = Charset::kUtf8;
   } cases[] = {
       {"asked, 80 x 30", TerminalPictures::kAsk, 80, 30, "xterm-256color", true},
       {"asked, tmux", TerminalPictures::kAsk, 120, 40, "tmux-256color", true},
@@ -272,6 +274,9 @@ TEST_F(TerminalPictures_, CellsWhereTheTerminalAnswersWithoutPictures) {
       {"asked, the Linux console", TerminalPictures::kAsk, 128, 48, "linux", false},
       {"forced, the Linux console", TerminalPictures::kCells, 128, 48, "linux", true},
       {"forced, 79 x 30", TerminalPictures::kCells, 79, 30, "xterm", false},
+      {"asked, KOI8-R", TerminalPictures::kAsk, 80, 30, "xterm-256color", false, Charset::kKoi8R},
+      {"asked, CP866", TerminalPictures::kAsk, 120, 40, "xterm-256color", false, Charset::kCp866},
+      {"forced, KOI8-R", TerminalPictures::kCells, 80, 30, "xterm", true, Charset::kKoi8R},
   };
   const char* savedTerm = std::getenv("TERM");
   const std::string saved = savedTerm != nullptr ? savedTerm : "";
@@ -280,7 +285,8 @@ TEST_F(TerminalPictures_, CellsWhereTheTerminalAnswersWithoutPictures) {
     Terminal terminal;
     terminal.Resize(c.columns, c.rows);
     terminal.Send("\x1b[?62;22c");  // no sixel; no answer to the kitty query
-    TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, c.pictures);
+    TerminalDisplay display(terminal.Slave(), terminal.Slave(), grOk, c.pictures,
+                            {c.charset, c.charset});
     UseDisplay(&display);
     StartGraphics();
     ConsoleWrite("abc\r\n");

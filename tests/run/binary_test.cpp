@@ -288,4 +288,30 @@ TEST_F(BinaryRun, EveryDisplayNameIsDocumented) {
   }
 }
 
+// Every character set the setting takes is in --help, in the manual
+// page's entry for it and in the README's table of settings, and the
+// program names them all when it refuses another.
+TEST_F(BinaryRun, EveryCharsetNameIsDocumented) {
+  const std::string help = Section(Run("", {"--help"}).out, "QUORVAN_CHARSET", "\n");
+  std::string manual = Section(Section(SourceFile("dist/quorvan.1"), ".SH ENVIRONMENT", ".SH "),
+                               ".B QUORVAN_CHARSET", ".TP");
+  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+  const std::string readme = Section(SourceFile("README.md"), "| `QUORVAN_CHARSET=NAME`", "|");
+  ASSERT_FALSE(help.empty() || manual.empty() || readme.empty());
+  ASSERT_FALSE(CharsetChoices().empty());
+  setenv("QUORVAN_CHARSET", "none-such", 1);
+  PlatformOptions options;
+  std::string error;
+  EXPECT_FALSE(ReadPlatformOptions(options, error));
+  unsetenv("QUORVAN_CHARSET");
+  for (const CharsetChoice& choice : CharsetChoices()) {
+    const std::string name = choice.name;
+    SCOPED_TRACE(name);
+    EXPECT_NE(help.find(" " + name), std::string::npos) << help;
+    EXPECT_NE(manual.find(name), std::string::npos) << manual;
+    EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << readme;
+    EXPECT_NE(error.find("\"" + name + "\""), std::string::npos) << error;
+  }
+}
+
 }  // namespace
