@@ -171,7 +171,9 @@ TEST(CodePages, NamesAsSettingsAndLocalesGiveThem) {
     Charset charset = Charset::kIso8859_5;
     const bool known = CharsetNamed(c.name, charset);
     EXPECT_EQ(known, c.known) << c.name;
-    if (known) EXPECT_EQ(charset, c.charset) << c.name;
+    if (known) {
+      EXPECT_EQ(charset, c.charset) << c.name;
+    }
   }
   for (const CharsetChoice& choice : CharsetChoices()) {
     Charset charset = Charset::kUtf8;
@@ -219,7 +221,9 @@ TEST(CodePages, TheLocalesSetAndTheProcessLocaleLeftAlone) {
                              " / " + (c.lang ? c.lang : "-");
     Charset charset = Charset::kUtf8;
     EXPECT_EQ(LocaleCharset(charset), c.cyrillic) << what;
-    if (c.cyrillic) EXPECT_EQ(charset, c.charset) << what;
+    if (c.cyrillic) {
+      EXPECT_EQ(charset, c.charset) << what;
+    }
     EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), saved) << what;
   }
   unsetenv("LC_ALL");
