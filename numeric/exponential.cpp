@@ -139,8 +139,10 @@ constexpr std::int64_t EstimateK(std::int64_t uTimes2To49) {
   return static_cast<std::int64_t>((static_cast<i128>(uTimes2To49) * kInverseLn2) >> 99);
 }
 
+// Out of line and cold: the rare path stays out of Exp's frame and code.
 template <int N>
-Rounded CarefulTry(std::uint64_t significand, int exponent, bool negative, bool lastTry) {
+[[gnu::noinline, gnu::cold]] Rounded CarefulTry(std::uint64_t significand, int exponent,
+                                                bool negative, bool lastTry) {
   static constexpr WideFixed<N> kLn2 = Ln2<N>();
   constexpr int kFraction = WideFixed<N>::kFractionBits;
   static_assert(kFraction >= 128, "u must be exact");
@@ -253,7 +255,8 @@ constexpr u128 ExpOfSmall(u128 r) {
   return kOne + (r << (kPoint - 113)) + square + cube;
 }
 
-Rounded FirstTry(std::uint64_t significand, int exponent, bool negative) {
+[[gnu::always_inline]] inline Rounded FirstTry(std::uint64_t significand, int exponent,
+                                               bool negative) {
   // |u| < 11400 < 2^13.5, so u * 2^113 fits.
   constexpr int kUnits = kUnitExponent - 113;
   i128 u = exponent >= kUnits
