@@ -39,13 +39,6 @@ extended BareF(extended x) {
 
 extended LibraryExp(extended u) { return PlainExp(u); }
 
-// F with the C library's exponential and one look at the flags.
-extended FWithExpl(extended x) {
-  const extended result = BareF<LibraryExp>(x);
-  if (FloatTrapPending()) CheckFloatFlags();
-  return result;
-}
-
 // F as it was: flags cleared, then checked after the terms and at the end.
 extended FWithTwoChecks(extended x) {
   ClearFloatFlags();
@@ -65,8 +58,19 @@ extended FWithTwoChecks(extended x) {
   return result;
 }
 
+// F with the C library's exponential and one look at the flags, going back
+// as F does: only with a flag up are the steps taken again with the checks.
+extended FWithExpl(extended x) {
+  const extended result = BareF<LibraryExp>(x);
+  if (!FloatTrapPending()) return result;
+  return FWithTwoChecks(x);
+}
+
+// Each starts with clear flags: another benchmark run before it in the same
+// process may have left one up, which F's checks would stop on.
 template <extended (*Function)(extended)>
 void BM_Function(benchmark::State& state) {
+  ClearFloatFlags();
   extended x = 3.5322315L;
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
@@ -77,6 +81,7 @@ void BM_Function(benchmark::State& state) {
 // At the argument F gives the exponential at the typical run's minimum.
 template <extended (*Exponential)(extended)>
 void BM_Exponential(benchmark::State& state) {
+  ClearFloatFlags();
   extended u = -3.5322315L / 3;
   for (auto _ : state) {
     benchmark::DoNotOptimize(u);
@@ -129,6 +134,7 @@ BENCHMARK(BM_ExpCarefulShare)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kM
 template <extended (*Function)(extended)>
 void BM_Search(benchmark::State& state) {
   const SearchCase& c = kSearchCases[state.range(0)];
+  ClearFloatFlags();
   for (auto _ : state) {
     extended xmin = GoldenSection(kSearchLeft, kSearchRight, c.eps, Function);
     benchmark::DoNotOptimize(xmin);
