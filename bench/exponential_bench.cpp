@@ -10,7 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 
+#include "bench/plain_exp.h"
 #include "bench/search_cases.h"
 #include "numeric/exponential.h"
 #include "numeric/float_check.h"
@@ -36,14 +39,7 @@ extended BareF(extended x) {
   return result;
 }
 
-extended LibraryExp(extended u) { return std::exp(u); }
-
-// F with the C library's exponential and one look at the flags.
-extended FWithExpl(extended x) {
-  const extended result = BareF<LibraryExp>(x);
-  if (FloatTrapPending()) CheckFloatFlags(kTestPlace);
-  return result;
-}
+extended LibraryExp(extended u) { return PlainExp(u); }
 
 // F as it was: flags cleared, then checked after the terms and at the end.
 extended FWithTwoChecks(extended x) {
@@ -58,14 +54,25 @@ extended FWithTwoChecks(extended x) {
   CheckFloatFlags(kTestPlace);
   extended p = t2 + t4;
   extended u = -x / 3.0f;
-  extended result = p * std::exp(u);
+  extended result = p * PlainExp(u);
   KeepFloat(result);
   CheckFloatFlags(kTestPlace);
   return result;
 }
 
+// F with the C library's exponential and one look at the flags, going back
+// as F does: only with a flag up are the steps taken again with the checks.
+extended FWithExpl(extended x) {
+  const extended result = BareF<LibraryExp>(x);
+  if (!FloatTrapPending()) return result;
+  return FWithTwoChecks(x);
+}
+
+// Each starts with clear flags: another benchmark run before it in the same
+// process may have left one up, which F's checks would stop on.
 template <extended (*Function)(extended)>
 void BM_Function(benchmark::State& state) {
+  ClearFloatFlags();
   extended x = 3.5322315L;
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
@@ -76,6 +83,7 @@ void BM_Function(benchmark::State& state) {
 // At the argument F gives the exponential at the typical run's minimum.
 template <extended (*Exponential)(extended)>
 void BM_Exponential(benchmark::State& state) {
+  ClearFloatFlags();
   extended u = -3.5322315L / 3;
   for (auto _ : state) {
     benchmark::DoNotOptimize(u);
@@ -84,16 +92,51 @@ void BM_Exponential(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Exponential<Exp>)->Name("BM_Exp");
-BENCHMARK(BM_Exponential<LibraryExp>)->Name("BM_Expl");
 BENCHMARK(BM_Function<F>)->Name("BM_F_Program");
-BENCHMARK(BM_Function<FWithExpl>)->Name("BM_F_Expl");
 BENCHMARK(BM_Function<BareF<Exp>>)->Name("BM_F_BareExp");
+#if !QUORVAN_SOFT_EXTENDED
+BENCHMARK(BM_Exponential<LibraryExp>)->Name("BM_Expl");
+BENCHMARK(BM_Function<FWithExpl>)->Name("BM_F_Expl");
 BENCHMARK(BM_Function<BareF<LibraryExp>>)->Name("BM_F_BareExpl");
 BENCHMARK(BM_Function<FWithTwoChecks>)->Name("BM_F_TwoChecksExpl");
+#endif
+
+// How often Exp needs its careful evaluation: the share of 2^24 arguments
+// that the first one leaves undecided, over the search's range (u = -x/3 for
+// x in [1, 10], as F asks) and over a wide one (|u| from 2^-60 to 2^13, e^u
+// normal, evenly by binade).  One pass each; the figure is the counter.
+void BM_ExpCarefulShare(benchmark::State& state) {
+  const bool wide = state.range(0) != 0;
+  constexpr int kArguments = 1 << 24;
+  std::mt19937_64 random(2027);
+  std::uniform_int_distribution<std::uint64_t> significand(std::uint64_t{1} << 63,
+                                                           ~std::uint64_t{0});
+  double careful = 0;
+  for (auto _ : state) {
+    careful = 0;
+    for (int i = 0; i < kArguments; ++i) {
+      extended u;
+      if (wide) {
+        const int biased = 16383 - 60 + static_cast<int>(random() % 73);
+        u = FromBits(
+            {significand(random), static_cast<std::uint16_t>(biased | (random() & 1) << 15)});
+      } else {
+        const extended x = 1 + 9 * (static_cast<extended>(random() >> 11) / 9007199254740992.0L);
+        u = -x / 3;
+      }
+      if (!ExpDecidesQuickly(u)) ++careful;
+    }
+  }
+  state.counters["arguments"] = kArguments;
+  state.counters["careful"] = careful;
+  state.SetLabel(wide ? "|u| in 2^-60..2^13" : "u = -x/3, x in [1, 10]");
+}
+BENCHMARK(BM_ExpCarefulShare)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 template <extended (*Function)(extended)>
 void BM_Search(benchmark::State& state) {
   const SearchCase& c = kSearchCases[state.range(0)];
+  ClearFloatFlags();
   for (auto _ : state) {
     extended xmin = GoldenSection(kSearchLeft, kSearchRight, c.eps, Function);
     benchmark::DoNotOptimize(xmin);
@@ -102,6 +145,8 @@ void BM_Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Search<F>)->Name("BM_Search_Program")->DenseRange(0, 1);
 BENCHMARK(BM_Search<BareF<Exp>>)->Name("BM_Search_BareExp")->DenseRange(0, 1);
+#if !QUORVAN_SOFT_EXTENDED
 BENCHMARK(BM_Search<BareF<LibraryExp>>)->Name("BM_Search_BareExpl")->DenseRange(0, 1);
+#endif
 
 }  // namespace

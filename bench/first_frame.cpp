@@ -2,7 +2,8 @@
 // client sees it: the program is started (fork and exec), the tool waits for
 // its window to be mapped, follows the window's damage (XDamage), and takes
 // the last damage before the window stays still for a second as the end of
-// the first frame.  The window's pixels are then checked: 640 x 480 (scale
+// the first frame.  The program is asked for its window (QUORVAN_DISPLAY),
+// as its standard input is a pipe.  The window's pixels are then checked: 640 x 480 (scale
 // 1), every pixel one of the 16 colours, and the dialog's title drawn.
 //
 //   first_frame QUORVAN RUNS     on an X server of its own (DISPLAY), no WM
@@ -100,8 +101,10 @@ Timing RunOnce(Display* x, const char* program, int damageEvent) {
   if (pid < 0) Fail("fork failed");
   if (pid == 0) {
     // Its standard input a pipe that stays open: the program waits at the
-    // first prompt.
+    // first prompt.  Piped answers would choose the terminal display, so the
+    // window is asked for by name.
     freopen("/dev/null", "w", stdout);
+    setenv("QUORVAN_DISPLAY", "window", 1);
     execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }

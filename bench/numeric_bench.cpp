@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "bench/plain_exp.h"
 #include "bench/search_cases.h"
 #include "numeric/decimal_places.h"
 #include "numeric/golden_section.h"
@@ -39,9 +40,9 @@ void BM_F_CurveRange(benchmark::State& state) {
 BENCHMARK(BM_F_CurveRange);
 
 // The search alone, besides on F: the same loop on the formula in extended
-// with expl and no floating-point checks, to set beside GSL on its own
-// double F.
-extended PlainF(extended x) { return (27 - 18 * x + 2 * x * x) * expl(-x / 3); }
+// with expl (the software type: its Exp) and no floating-point checks, to set
+// beside GSL on its own double F.
+extended PlainF(extended x) { return (27 - 18 * x + 2 * x * x) * PlainExp(-x / 3); }
 
 template <extended (*Function)(extended)>
 extended Counted(extended x) {

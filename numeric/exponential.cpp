@@ -14,13 +14,18 @@
 //   K comes from u * 4096 / ln 2 and is corrected until r lands in range; r is
 //   u minus K times ln 2 / 4096, the constant held to 177 bits.  The two
 //   powers of two come from 64-entry tables, e^r from its Taylor polynomial
-//   of degree 7.  Error, in units of 2^-126 of Y = e^u / 2^q (1 <= Y < 2):
+//   of degree 7: 1 + r + r^2/2 from all of r, the rest, under 2^-40, in
+//   single 64-bit words (ExpOfSmall).  Error, in units of 2^-126 of
+//   Y = e^u / 2^q (1 <= Y < 2):
 //     r: u cut to 113 fraction bits and K ln 2 / 4096 cut likewise, under
 //        2^-112 together; relative error of e^r under 2^-112:    < 2^15
-//     the polynomial's remainder, r^8 / 8! < 2^-115.5:            < 2^11.5
+//     the polynomial, its single words cut and its remainder
+//        (ExpOfSmall), under 2^24.2, times the tables' Y / e^r < 2: < 2^25.2
 //     the cut products and rounded constants, a few units each:   < 2^5
-//   so the error is below 2^15.2 units; the first evaluation decides when the
-//   63 bits below the significand are more than kFirstError = 2^17 from a half.
+//   so the error is below 2^25.3 units (the most seen over some millions of
+//   random arguments: 2^24.7); the first evaluation decides when the 63 bits
+//   below the significand are more than kFirstError = 2^26 from a half,
+//   which all but about 2^-36 of the arguments are.
 //
 // Careful evaluation, N 64-bit words with 64(N - 1) fraction bits (N = 4, and
 // N = 8 should that not decide):
@@ -134,8 +139,10 @@ constexpr std::int64_t EstimateK(std::int64_t uTimes2To49) {
   return static_cast<std::int64_t>((static_cast<i128>(uTimes2To49) * kInverseLn2) >> 99);
 }
 
+// Out of line and cold: the rare path stays out of Exp's frame and code.
 template <int N>
-Rounded CarefulTry(std::uint64_t significand, int exponent, bool negative, bool lastTry) {
+[[gnu::noinline, gnu::cold]] Rounded CarefulTry(std::uint64_t significand, int exponent,
+                                                bool negative, bool lastTry) {
   static constexpr WideFixed<N> kLn2 = Ln2<N>();
   constexpr int kFraction = WideFixed<N>::kFractionBits;
   static_assert(kFraction >= 128, "u must be exact");
@@ -165,7 +172,7 @@ Rounded CarefulTry(std::uint64_t significand, int exponent, bool negative, bool 
 
 constexpr int kPoint = 126;  // fraction bits
 constexpr u128 kOne = u128{1} << kPoint;
-constexpr std::uint64_t kFirstError = std::uint64_t{1} << 17;
+constexpr std::uint64_t kFirstError = std::uint64_t{1} << 26;
 
 // a * b, cut to 126 fraction bits: under 5 units low (a0 * b0 is left out).
 constexpr u128 Times(u128 a, u128 b) {
@@ -197,13 +204,15 @@ constexpr std::array<u128, 64> PowersOfTwo(std::uint64_t divisor) {
 constexpr std::array<u128, 64> kCoarse = PowersOfTwo(64);
 constexpr std::array<u128, 64> kFine = PowersOfTwo(4096);
 
-// 1 / k!, k = 0 to 7.
-constexpr std::array<u128, 8> kTaylor = [] {
-  std::array<u128, 8> c{};
-  u128 factorial = 1;
-  for (int k = 0; k < 8; ++k) {
-    if (k > 0) factorial *= k;
-    c[k] = (kOne + factorial / 2) / factorial;
+// 1 / k! for k = 3 to 7 in units of 2^-66, rounded.
+constexpr int kSeriesPoint = 66;
+constexpr std::array<std::uint64_t, 8> kSeries = [] {
+  std::array<std::uint64_t, 8> c{};
+  std::uint64_t factorial = 1;
+  for (std::uint64_t k = 1; k < 8; ++k) {
+    factorial *= k;
+    if (k >= 3)
+      c[k] = static_cast<std::uint64_t>(((u128{1} << kSeriesPoint) + factorial / 2) / factorial);
   }
   return c;
 }();
@@ -219,7 +228,35 @@ constexpr i128 Reduce(i128 u, std::int64_t k) {
   return u - k * kStepHigh - ((static_cast<i128>(k) * kStepLow) >> 64);
 }
 
-Rounded FirstTry(std::uint64_t significand, int exponent, bool negative) {
+// e^r for 0 <= r <= ln 2 / 4096 (units of 2^-113, below 2^100.5), to 126
+// fraction bits.  Only 1 + r + r^2/2 needs all of r; the rest of the series,
+// under 2^-40, is taken in single words from x, r cut to 76 fraction bits
+// (r - x = d < 2^-76):
+//   r^2 / 2 = x^2 / 2 + x d + d^2 / 2           (d^2 / 2 < 2^-152: left out)
+//   r^3 t(r) = x^3 t(x) + x^2 d / 2 + ...       t = 1/6 + r/24 + ... + r^4/7!
+// Error, in units of 2^-126: the three cut products of the square,
+// 3; x^3 (units of 2^-101) cut twice, under 1.7 of its units times t < 1/6:
+// 2^23.2; t's Horner steps in units of 2^-66 with its rounded coefficients,
+// under 1.6 of those units times r^3 < 2^-37.5: 2^23.1; the parts of d left
+// out and the series' remainder r^8 / 8! < 2^-115.5: 2^11.  Under 2^24.2.
+constexpr u128 ExpOfSmall(u128 r) {
+  const auto x = static_cast<std::uint64_t>(r >> 37);
+  const std::uint64_t d = static_cast<std::uint64_t>(r) & ((std::uint64_t{1} << 37) - 1);
+  const u128 xx = static_cast<u128>(x) * x;              // x^2, units of 2^-152
+  const auto x2 = static_cast<std::uint64_t>(xx >> 63);  // units of 2^-89
+  const auto x3 = static_cast<std::uint64_t>((static_cast<u128>(x2) * x) >> 64);  // 2^-101
+
+  std::uint64_t t = kSeries[7];  // units of 2^-66
+  for (int k = 6; k >= 3; --k) {
+    t = kSeries[k] + static_cast<std::uint64_t>((static_cast<u128>(x) * t) >> 76);
+  }
+  const u128 square = (xx >> 27) + ((static_cast<u128>(x) * d) >> 63);
+  const u128 cube = ((static_cast<u128>(x3) * t) >> 41) + ((static_cast<u128>(x2) * d) >> 77);
+  return kOne + (r << (kPoint - 113)) + square + cube;
+}
+
+[[gnu::always_inline]] inline Rounded FirstTry(std::uint64_t significand, int exponent,
+                                               bool negative) {
   // |u| < 11400 < 2^13.5, so u * 2^113 fits.
   constexpr int kUnits = kUnitExponent - 113;
   i128 u = exponent >= kUnits
@@ -240,10 +277,8 @@ Rounded FirstTry(std::uint64_t significand, int exponent, bool negative) {
     }
   }
 
-  const u128 rr = static_cast<u128>(r) << (kPoint - 113);
-  u128 p = kTaylor[7];
-  for (int i = 6; i >= 0; --i) p = Times(p, rr) + kTaylor[i];
-  const u128 y = Times(Times(kCoarse[(k >> 6) & 63], kFine[k & 63]), p);
+  const u128 y =
+      Times(Times(kCoarse[(k >> 6) & 63], kFine[k & 63]), ExpOfSmall(static_cast<u128>(r)));
   if (y < kOne || y >= 2 * kOne) return {};
 
   std::uint64_t result = static_cast<std::uint64_t>(y >> 63);
@@ -266,23 +301,37 @@ extended Overflow() {
   return largest * largest;
 }
 
+// Whether u is one of the arguments that need evaluating.
+bool NeedsEvaluating(int exponent, std::uint64_t significand) {
+  if (exponent == kSpecialExponent || (significand & kLeadingBit) == 0) return false;
+  if (exponent < kSmallestExponent || exponent > kLimitExponent) return false;
+  return exponent < kLimitExponent || significand < kLimitSignificand;
+}
+
 }  // namespace
+
+bool ExpDecidesQuickly(extended u) {
+  const ExtendedBits bits = BitsOf(u);
+  if (!NeedsEvaluating(bits.BiasedExponent(), bits.significand)) return true;
+  return FirstTry(bits.significand, bits.BiasedExponent(), bits.Negative()).outcome !=
+         Outcome::kUndecided;
+}
 
 extended Exp(extended u) {
   const ExtendedBits bits = BitsOf(u);
   const int exponent = bits.BiasedExponent();
   const std::uint64_t significand = bits.significand;
   const bool negative = bits.Negative();
-  const extended zero = FromBits({0, 0});
 
   if (exponent == kSpecialExponent || (exponent != 0 && (significand & kLeadingBit) == 0)) {
-    if (exponent == kSpecialExponent && significand == kLeadingBit) return negative ? zero : u;
+    if (exponent == kSpecialExponent && significand == kLeadingBit)
+      return negative ? FromBits({0, 0}) : u;
     return u + u;  // a NaN stays one; a signalling NaN or an unnormal signals
   }
   if (exponent < kSmallestExponent) return FromBits({kLeadingBit, kBias});
   if (exponent > kLimitExponent ||
       (exponent == kLimitExponent && significand >= kLimitSignificand)) {
-    return negative ? zero : Overflow();
+    return negative ? FromBits({0, 0}) : Overflow();
   }
 
   Rounded result = FirstTry(significand, exponent, negative);

@@ -12,3 +12,9 @@
 // overflow flag goes up as after any other overflow.  NaN gives NaN, -inf 0
 // and +inf infinity.
 extended Exp(extended u);
+
+// Whether Exp decides e^u without its careful evaluation: true for all but
+// the arguments whose e^u lies very close to a half of the last place, the
+// denormal results and the edge of overflow.  For measuring how often the
+// careful path is taken.
+bool ExpDecidesQuickly(extended u);

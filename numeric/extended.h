@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 #if QUORVAN_SOFT_EXTENDED
 #include "numeric/soft_extended.h"
@@ -29,5 +30,31 @@ struct ExtendedBits {
   bool Negative() const { return (signExponent & 0x8000) != 0; }
 };
 
-ExtendedBits BitsOf(extended x);
-extended FromBits(ExtendedBits bits);
+#if QUORVAN_SOFT_EXTENDED
+
+inline ExtendedBits BitsOf(extended x) { return {x.Significand(), x.SignExponent()}; }
+inline extended FromBits(ExtendedBits bits) {
+  return SoftExtended::FromParts(bits.significand, bits.signExponent);
+}
+
+#else
+
+// The x87 format keeps its 10 bytes at the start of the long double's
+// storage: the significand, then the sign-and-exponent word (little-endian).
+// Inline, and built through one 16-byte image, so that the exponential's hot
+// path neither calls out nor stalls on a store of two parts read as one.
+inline ExtendedBits BitsOf(extended x) {
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, &x, 8);
+  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  return bits;
+}
+inline extended FromBits(ExtendedBits bits) {
+  const unsigned __int128 raw = bits.significand | static_cast<unsigned __int128>(bits.signExponent)
+                                                       << 64;
+  extended x;
+  std::memcpy(&x, &raw, 10);
+  return x;
+}
+
+#endif

@@ -12,18 +12,42 @@
 #   4. the CPU used while waiting for the user, in a real window under Xvfb
 #      (tools/measure_wait.sh).
 #
-#   run_benchmarks.sh BUILD_DIR [NO_WINDOW_BUILD_DIR]
+#   run_benchmarks.sh BUILD_DIR [NO_WINDOW_BUILD_DIR] [--soft SOFT_BUILD_DIR]
+#                     [--package PACKAGE_BUILD_DIR]
 #
 # BUILD_DIR is a build with -DQUORVAN_BENCHMARKS=ON, best Release.  A second
 # build configured with -DQUORVAN_WINDOW=OFF adds its terminal run to the
 # whole-process timing: quorvan without SDL2 and the libraries it loads.
+# --soft names a build with -DQUORVAN_SOFT_EXTENDED=ON -DQUORVAN_BENCHMARKS=ON:
+# its exponential, F and searches are timed beside the x87's, in alternating
+# rounds.  --package names a build made as the Debian package makes it
+# (Debian's compiler and linker flags, -DQUORVAN_STATIC_IMAGE_LIBS=OFF): its
+# terminal run joins the whole-process timing.
 #
 # Exits non-zero when a measurement cannot be made; a missed budget is
 # printed as MISS and does not fail the script.
 set -euo pipefail
 
-build=${1:?usage: run_benchmarks.sh BUILD_DIR [NO_WINDOW_BUILD_DIR]}
-no_window=${2:-}
+usage="usage: run_benchmarks.sh BUILD_DIR [NO_WINDOW_BUILD_DIR] [--soft DIR] [--package DIR]"
+build=
+no_window=
+soft=
+package=
+while (($# > 0)); do
+  case $1 in
+    --soft) soft=${2:?$usage}; shift 2 ;;
+    --package) package=${2:?$usage}; shift 2 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+    *)
+      if [[ -z $build ]]; then build=$1; elif [[ -z $no_window ]]; then no_window=$1; else
+        echo "$usage" >&2
+        exit 2
+      fi
+      shift
+      ;;
+  esac
+done
+[[ -n $build ]] || { echo "$usage" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$build")
 
@@ -38,6 +62,16 @@ done
 if [[ -n $no_window ]]; then
   no_window=$(realpath "$no_window")
   [[ -x $no_window/quorvan ]] || fail "no quorvan in $no_window"
+fi
+if [[ -n $soft ]]; then
+  soft=$(realpath "$soft")
+  [[ -x $soft/quorvan_bench ]] || fail "no quorvan_bench in $soft"
+  grep -q '^QUORVAN_SOFT_EXTENDED:BOOL=ON' "$soft/CMakeCache.txt" ||
+    fail "$soft is not built with -DQUORVAN_SOFT_EXTENDED=ON"
+fi
+if [[ -n $package ]]; then
+  package=$(realpath "$package")
+  [[ -x $package/quorvan ]] || fail "no quorvan in $package"
 fi
 
 tmp=$(mktemp -d)
@@ -65,6 +99,54 @@ repetitions=(--benchmark_repetitions=10 --benchmark_enable_random_interleaving=t
 (cd "$tmp" && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} "$build/quorvan_bench" "${repetitions[@]}" \
   --benchmark_out="$tmp/parts.json" --benchmark_out_format=json)
 
+# -- 1b. The exponential, F and the search, x87 and software type ---------
+# Three rounds; in each, five interleaved repetitions of the x87 build's
+# benchmarks, then the same of the software type's.  Medians over the 15.
+numeric_filter='^BM_(Exp|Expl|F_[A-Za-z]+|Search_[A-Za-z]+/[01]|GoldenSection(PlainF)?/[01])$'
+echo
+echo "== The exponential, F and the search${soft:+ (x87 and the software type, alternating)}"
+for round in 1 2 3; do
+  for side in x87 soft; do
+    dir=$build
+    if [[ $side == soft ]]; then
+      [[ -n $soft ]] || continue
+      dir=$soft
+    fi
+    "$dir/quorvan_bench" --benchmark_filter="$numeric_filter" --benchmark_repetitions=5 \
+      --benchmark_enable_random_interleaving=true \
+      --benchmark_out="$tmp/numeric_${side}_$round.json" --benchmark_out_format=json >/dev/null 2>&1 ||
+      fail "the $side build's numeric benchmarks failed"
+  done
+done
+python3 - "$tmp" <<'SUMMARY' | tee "$tmp/numeric.txt"
+import glob, json, statistics, sys
+tmp = sys.argv[1]
+times = {}
+for side in ("x87", "soft"):
+    for name in sorted(glob.glob(f"{tmp}/numeric_{side}_*.json")):
+        for b in json.load(open(name))["benchmarks"]:
+            if b.get("run_type") != "iteration":
+                continue
+            scale = {"ns": 1, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+            times.setdefault(b["run_name"], {}).setdefault(side, []).append(b["cpu_time"] * scale)
+print(f"{'benchmark':34} {'x87 ns':>10} {'cv':>5} {'soft ns':>10} {'cv':>5}")
+def cell(runs):
+    if not runs:
+        return f"{'-':>10} {'':>5}"
+    m = statistics.median(runs)
+    cv = statistics.pstdev(runs) / statistics.mean(runs) * 100
+    return f"{m:10.1f} {cv:4.0f}%"
+for name in sorted(times):
+    print(f"{name:34} {cell(times[name].get('x87'))} {cell(times[name].get('soft'))}")
+def median(name, side="x87"):
+    return statistics.median(times[name][side])
+for what, a, b in (("Exp / expl", "BM_Exp", "BM_Expl"),
+                   ("F / plain F with expl", "BM_F_Program", "BM_F_BareExpl"),
+                   ("search on F / on plain F, Eps 0.002", "BM_Search_Program/0", "BM_Search_BareExpl/0"),
+                   ("search on F / on plain F, Eps 1e-6", "BM_Search_Program/1", "BM_Search_BareExpl/1")):
+    print(f"ratio {what}: {median(a) / median(b):.2f}")
+SUMMARY
+
 # CPU time of one benchmark in microseconds, from the JSON report (one key
 # a line: "name", then "cpu_time" and "time_unit" of the same run).
 part_us() {
@@ -89,6 +171,9 @@ printf '0.002\n1 10\n' >"$tmp/answers"
 commands=(hello="$build/quorvan_hello" trivial="$build/quorvan_trivial" quorvan="$build/quorvan")
 if [[ -n $no_window ]]; then
   commands+=(quorvan-no-window="$no_window/quorvan")
+fi
+if [[ -n $package ]]; then
+  commands+=(quorvan-package="$package/quorvan")
 fi
 mkdir "$tmp/run"
 (cd "$tmp/run" && QUORVAN_DISPLAY=terminal "$build/quorvan_paired_runs" "$rounds" 30 \
@@ -115,6 +200,13 @@ loader_stats() {
 }
 loader_stats "$build/quorvan_hello" hello | tee "$tmp/loader.txt"
 loader_stats "$build/quorvan" quorvan | tee -a "$tmp/loader.txt"
+if [[ -n $package ]]; then
+  loader_stats "$package/quorvan" quorvan-package | tee -a "$tmp/loader.txt"
+  echo
+  echo "== The package's terminal run against the source build's ($rounds rounds, paired)"
+  (cd "$tmp/run" && QUORVAN_DISPLAY=terminal "$build/quorvan_paired_runs" "$rounds" 30 \
+    "$tmp/answers" source="$build/quorvan" package="$package/quorvan") | tee "$tmp/package.txt"
+fi
 
 # -- 3. The window under Xvfb ------------------------------------------------
 echo

@@ -1,5 +1,8 @@
 // RGB rather than PNG: zlib over three bytes a pixel of a 16-colour picture
-// compresses about as well, and a changed part needs no file format.
+// compresses about as well, and a changed part needs no file format.  The
+// whole picture is packed from its indices by copies of the pixel before and
+// the row above, many times faster than zlib; a changed part by zlib at its
+// best, which packs it tighter.
 #include "platform/terminal/kitty_image.h"
 
 #if __has_include(<zlib.h>)
@@ -11,11 +14,15 @@
 #include <vector>
 
 #include "platform/base/framebuffer.h"
+#include "platform/terminal/run_deflate.h"
 
 namespace {
 
 // The protocol takes at most 4096 bytes of base64 in one command.
 constexpr std::size_t kChunk = 4096;
+
+// New pictures of more pixels than this are packed from their indices.
+constexpr std::size_t kLargePicture = 65536;
 
 std::string Base64(const std::vector<unsigned char>& bytes) {
   static constexpr char kDigits[] =
@@ -41,11 +48,7 @@ std::string Base64(const std::vector<unsigned char>& bytes) {
   return out;
 }
 
-}  // namespace
-
-std::string KittyCommand(std::string_view keys, const std::uint8_t* indices, int width,
-                         int height) {
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+std::vector<unsigned char> RgbBytes(const std::uint8_t* indices, std::size_t count) {
   std::vector<unsigned char> rgb(count * 3);
   for (std::size_t i = 0; i < count; ++i) {
     const Rgb& c = kPalette[indices[i] & 15];
@@ -53,19 +56,35 @@ std::string KittyCommand(std::string_view keys, const std::uint8_t* indices, int
     rgb[3 * i + 1] = c.g;
     rgb[3 * i + 2] = c.b;
   }
+  return rgb;
+}
+
+}  // namespace
+
+std::string KittyCommand(std::string_view keys, const std::uint8_t* indices, int width,
+                         int height) {
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 #ifdef QUORVAN_HAVE_ZLIB
-  uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<unsigned char> packed(packedSize);
-  const int packing = compress2(packed.data(), &packedSize, rgb.data(),
-                                static_cast<uLong>(rgb.size()), Z_BEST_COMPRESSION);
-  if (packing == Z_MEM_ERROR) throw std::bad_alloc();  // as a vector's would
-  if (packing != Z_OK) return {};
-  packed.resize(packedSize);
+  std::vector<unsigned char> packed;
+  // Only a whole new picture: kitty, given a frame edit in many more chunks
+  // than zlib makes of it, has been seen to lose the edits that follow.
+  if (count > kLargePicture && keys.substr(0, 3) == "a=T") {
+    packed = RunDeflate(indices, width, height, kPalette);
+  } else {
+    const std::vector<unsigned char> rgb = RgbBytes(indices, count);
+    uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
+    packed.resize(packedSize);
+    const int packing = compress2(packed.data(), &packedSize, rgb.data(),
+                                  static_cast<uLong>(rgb.size()), Z_BEST_COMPRESSION);
+    if (packing == Z_MEM_ERROR) throw std::bad_alloc();  // as a vector's would
+    if (packing != Z_OK) return {};
+    packed.resize(packedSize);
+  }
   const std::string data = Base64(packed);
   constexpr std::string_view kCompression = ",o=z";
 #else
   // A build without zlib (the page, which has no terminal) sends it as it is.
-  const std::string data = Base64(rgb);
+  const std::string data = Base64(RgbBytes(indices, count));
   constexpr std::string_view kCompression = "";
 #endif
 

@@ -76,13 +76,19 @@ TEST(ExpMpfrTest, AMillionRandomArgumentsAgree) {
 }
 
 // Arguments whose e^u lies within about 2^-k of a half of the last place,
-// k up to 62: from k = 46 on the first evaluation cannot decide them and the
-// careful one must.  Near 1 they are easy to make: u = ln(1 + h), rounded to
-// 64 bits, for a half 1 + h (h = odd * 2^-64 above 1, -odd * 2^-65 below) is
-// as close to ln(1 + h) as its small last place allows.  For the smallest
-// denormals, ln of a half odd * 2^-16446 in the same way.
-std::vector<ExtendedBits> ArgumentsNearHalves() {
-  std::vector<ExtendedBits> arguments;
+// k up to 62: from k = 37 or so on the first evaluation cannot decide them
+// and the careful one must.  Near 1 they are easy to make: u = ln(1 + h),
+// rounded to 64 bits, for a half 1 + h (h = odd * 2^-64 above 1, -odd *
+// 2^-65 below) is as close to ln(1 + h) as its small last place allows.  For
+// the smallest denormals, ln of a half odd * 2^-16446 in the same way.
+struct NearHalf {
+  int k;  // e^u within about 2^-k of the half, in units of the last place
+  bool denormal;
+  ExtendedBits u;
+};
+
+std::vector<NearHalf> ArgumentsNearHalves() {
+  std::vector<NearHalf> arguments;
   ExtendedRange range;
   mpfr_t half, u;
   mpfr_init2(half, 256);
@@ -99,14 +105,14 @@ std::vector<ExtendedBits> ArgumentsNearHalves() {
         mpfr_add_ui(half, half, 1, MPFR_RNDN);
       }
       mpfr_log(u, half, MPFR_RNDN);
-      arguments.push_back(BitsOfMpfr(u));
+      arguments.push_back({k, false, BitsOfMpfr(u)});
     }
   }
   for (int bits = 1; bits <= 41; bits += 4) {
     const std::uint64_t odd = (random() >> (64 - bits)) | (std::uint64_t{1} << (bits - 1)) | 1;
     mpfr_set_uj_2exp(half, odd, -16446, MPFR_RNDN);
     mpfr_log(u, half, MPFR_RNDN);
-    arguments.push_back(BitsOfMpfr(u));
+    arguments.push_back({64 - bits, true, BitsOfMpfr(u)});
   }
   mpfr_clear(half);
   mpfr_clear(u);
@@ -114,7 +120,34 @@ std::vector<ExtendedBits> ArgumentsNearHalves() {
 }
 
 TEST(ExpMpfrTest, ArgumentsNextToAHalfAgree) {
-  for (const ExtendedBits& u : ArgumentsNearHalves()) EXPECT_TRUE(MatchesMpfr(u));
+  for (const NearHalf& a : ArgumentsNearHalves()) EXPECT_TRUE(MatchesMpfr(a.u)) << "k = " << a.k;
+}
+
+// The first evaluation's rounding test against its error bound: it leaves
+// the results within 2^-40 of a half to the careful evaluation (a bound too
+// tight would round them wrongly, which the comparisons above catch) and
+// decides those 2^-30 or more away, and every normal result of random
+// arguments (a bound too loose, or a broken test, would send them all the
+// slow way and no comparison of values would notice).  Denormal results are
+// always the careful evaluation's.
+TEST(ExpMpfrTest, CarefulPathOnlyNextToAHalf) {
+  for (const NearHalf& a : ArgumentsNearHalves()) {
+    // (ln of half the smallest denormal, made in the extended range, is -inf.)
+    if (a.u.BiasedExponent() == 0x7FFF) continue;
+    if (a.denormal || a.k >= 40) {
+      EXPECT_FALSE(ExpDecidesQuickly(FromBits(a.u))) << "k = " << a.k;
+    } else if (a.k <= 30) {
+      EXPECT_TRUE(ExpDecidesQuickly(FromBits(a.u))) << "k = " << a.k;
+    }
+  }
+  std::mt19937_64 random(31);
+  for (int i = 0; i < 100000; ++i) {
+    // |u| from 2^-60 to 2^13: e^u normal.
+    const ExtendedBits u =
+        Bits(random() & 1, kBias - 60 + static_cast<int>(random() % 73), random() | kLeadingBit);
+    EXPECT_TRUE(ExpDecidesQuickly(FromBits(u)))
+        << std::hex << u.signExponent << ":" << u.significand;
+  }
 }
 
 // The closest to a half that a scan of 56 million random arguments with MPFR
