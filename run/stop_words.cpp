@@ -110,7 +110,9 @@ std::string OverflowWords() {
 std::string InvalidWords() {
   if (!InFile(StopFile(), "plot/curve.cpp")) return FindRunError(kInvalidFloatOperation)->words;
   const auto x = static_cast<long double>(LatestValues().xMin);
-  const std::string bound = Number(kLargestPlotted, "%.1Lf");
+  // Written out, not printed from kLargestPlotted: the product sits next to
+  // a tie at one decimal, and each CPU's long double rounds it its own way.
+  const std::string bound = "107374182.3";
   if (std::fabs(x) > kLargestPlotted) {
     return "invalid floating-point operation: the minimum found, x = " + Number(x) +
            ", is too far out to mark on the plot (the marker's pixel column needs x within "
