@@ -17,7 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # wine runs the programs; its prefix is the tests' own (tools/ci_checks.sh
 # windows sets WINEPREFIX), and its chatter stays off.
 find_program(QUORVAN_WINE NAMES wine wine64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVAN_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${QUORVAN_WINE})
 
 # One file to hand out: the C and C++ runtimes and winpthreads linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# pkg-config answers for the target's libraries only (Debian packages none
+# that the program would use: the build needs none).
+set(ENV{PKG_CONFIG_LIBDIR} /usr/x86_64-w64-mingw32/lib/pkgconfig)

@@ -24,6 +24,12 @@
 #                                         program, cross-built for aarch64 and
 #                                         run under qemu (build-arm); then the
 #                                         same dialogs on both binaries, compared
+#   bash tools/ci_checks.sh windows       the numeric and in-process run tests
+#                                         and the Windows peers' tests, cross-
+#                                         built with MinGW-w64 and run under
+#                                         wine (build-win); then the same
+#                                         dialogs on quorvan.exe and the Linux
+#                                         program (build/quorvan), compared
 #
 # Each fails on the first sanitizer report, failed test, fuzzer crash or
 # lintian error.
@@ -43,7 +49,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 usage() {
-  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64 | build-web | web-repro | web" >&2
+  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64 | windows | build-web | web-repro | web" >&2
   exit 2
 }
 
@@ -353,6 +359,74 @@ aarch64() {
   echo "aarch64 and x86-64: the same output, log and exit code for every dialog"
 }
 
+# One run of the program in a fresh directory DIR: the answers (printf's
+# format) on standard input; out, err, quorvan.log and exit kept there.
+# before: a command run in DIR first (a log that stands in the way).
+one_dialog() {
+  local dir=$1 answers=$2 before=$3
+  shift 3
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  (
+    cd "$dir"
+    eval "$before"
+    local code=0
+    printf "$answers" | QUORVAN_DISPLAY=terminal "$@" >out 2>err || code=$?
+    echo "$code" >exit
+  )
+}
+
+windows() {
+  local build="$root/build-win"
+  # wine's own prefix in the build directory, made without its add-ons
+  # (no Mono, no Gecko: console programs need neither) and with no display.
+  export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$build"
+  unset DISPLAY
+  [[ -d $WINEPREFIX ]] || wineboot --init >/dev/null 2>&1
+  # One server for all the runs that follow: each start is then cheaper.
+  wineserver -p 120
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
+    -DBUILD_TESTING=ON "-DQUORVAN_TEST_FOLDERS=support;numeric;run;windows;fuzz" "${strict[@]}" >/dev/null
+  cmake --build "$build" -j"$jobs"
+  [[ -z $(x86_64-w64-mingw32-objdump -p "$build/quorvan.exe" | grep 'DLL Name' |
+    grep -viE 'kernel32|msvcrt|user32|gdi32|advapi32') ]] || {
+    echo "quorvan.exe needs a DLL beyond the system's own" >&2
+    return 1
+  }
+  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+  # The Linux program beside it gives the same bytes: output, standard
+  # error, log and exit code.
+  local host="$root/build/quorvan"
+  if [[ ! -x $host ]]; then
+    cmake -S "$root" -B "$root/build" >/dev/null
+    cmake --build "$root/build" -j"$jobs" --target quorvan
+  fi
+  local work="$build/compare"
+  local cases=(
+    '0.002\n1 10\n|' '1e-15\n1 10\n|' '0\n1 10\n|' '0.002\n10 1\n|' '0.002\n1 1e12\n|'
+    '0.002\n1 10\nq|' '0.002\n1,5 10\n|' '0.5\n0 1\n|' '0.002\n-40000 -34500\n|'
+    '0.002\n-1e30 1e30\n|' '0.002\n1e9 2e9\n|'
+    # Answers with CR LF ends, Cyrillic where a number belongs, no answers.
+    '0.002\r\n1 10\r\n|' 'ноль\n|' '|'
+    # The log's name taken by a directory: access denied (5).
+    '0.002\n1 10\n|mkdir quorvan.log'
+  )
+  local entry
+  for entry in "${cases[@]}"; do
+    local answers=${entry%%|*} before=${entry#*|}
+    one_dialog "$work/linux" "$answers" "$before" "$host"
+    one_dialog "$work/windows" "$answers" "$before" wine "$build/quorvan.exe"
+    if ! diff -r "$work/linux" "$work/windows" >/dev/null; then
+      echo "Windows and Linux differ for the answers $answers (before: ${before:-nothing})" >&2
+      diff -r "$work/linux" "$work/windows" >&2 || true
+      return 1
+    fi
+  done
+  echo "Windows and Linux: the same output, standard error, log and exit code for every dialog"
+}
+
 case "${1:-}" in
   sanitize) sanitize ;;
   web) web ;;
@@ -360,6 +434,7 @@ case "${1:-}" in
   web-repro) web_reproducible ;;
   package) package ;;
   aarch64) aarch64 ;;
+  windows) windows ;;
   fuzz) (($# == 2)) || usage; fuzz "$2" ;;
   *) usage ;;
 esac

@@ -66,6 +66,13 @@ HANDLE Open(const std::string& name, DWORD disposition) {
 
 // 0, or the errno of the failure.
 int OpenLog(const char* name) {
+  // A read-only log is refused as Windows refuses to write it (and would
+  // refuse to replace it at the end); asked directly, as the open alone
+  // passes where the file system does not keep the attribute.
+  const DWORD attributes = GetFileAttributesA(name);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return EACCES;
+  }
   HANDLE standing = Open(name, OPEN_EXISTING);
   const bool exists = standing != INVALID_HANDLE_VALUE;
   if (exists) {
