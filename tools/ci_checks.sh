@@ -385,7 +385,11 @@ windows() {
   unset DISPLAY
   [[ -d $WINEPREFIX ]] || wineboot --init >/dev/null 2>&1
   # One server for all the runs that follow: each start is then cheaper.
-  wineserver -p 120
+  wineserver -p 120 >/dev/null 2>&1 || true  # (or the one that wineboot left running)
+  # wine's own services start with the first program and outlive it, keeping
+  # its standard output open (ctest would wait on it to the timeout): they
+  # are started here, on /dev/null.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
     -DBUILD_TESTING=ON "-DQUORVAN_TEST_FOLDERS=support;numeric;run;windows;fuzz" "${strict[@]}" >/dev/null
   cmake --build "$build" -j"$jobs"
@@ -413,11 +417,20 @@ windows() {
     # The log's name taken by a directory: access denied (5).
     '0.002\n1 10\n|mkdir quorvan.log'
   )
-  local entry
+  # Both run in the same directory, one after the other; Windows names it
+  # its own way (Z:\...) in the words on standard error.
+  local here="$work/run" entry
+  mkdir -p "$work"
   for entry in "${cases[@]}"; do
     local answers=${entry%%|*} before=${entry#*|}
-    one_dialog "$work/linux" "$answers" "$before" "$host"
-    one_dialog "$work/windows" "$answers" "$before" wine "$build/quorvan.exe"
+    rm -rf "$work/linux" "$work/windows"
+    one_dialog "$here" "$answers" "$before" "$host"
+    mv "$here" "$work/linux"
+    one_dialog "$here" "$answers" "$before" wine "$build/quorvan.exe"
+    local windows_name
+    windows_name=$(winepath -w "$here" 2>/dev/null)
+    WINDOWS_NAME=$windows_name UNIX_NAME=$here perl -pi -e 's/\Q$ENV{WINDOWS_NAME}\E/$ENV{UNIX_NAME}/g' "$here/err"
+    mv "$here" "$work/windows"
     if ! diff -r "$work/linux" "$work/windows" >/dev/null; then
       echo "Windows and Linux differ for the answers $answers (before: ${before:-nothing})" >&2
       diff -r "$work/linux" "$work/windows" >&2 || true

@@ -69,7 +69,12 @@ int OpenLog(const char* name) {
   // A read-only log is refused as Windows refuses to write it (and would
   // refuse to replace it at the end); asked directly, as the open alone
   // passes where the file system does not keep the attribute.
+  // A directory of that name is told as such, as on Linux, rather than as
+  // the access denied that Windows answers for it.
   const DWORD attributes = GetFileAttributesA(name);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return EISDIR;
+  }
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return EACCES;
   }

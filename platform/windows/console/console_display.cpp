@@ -99,14 +99,16 @@ bool ConsoleDisplay::FillBuffer() {
   if (BreakPending()) return false;
   DWORD n = 0;
   // A break cancels the read (the control handler's CancelSynchronousIo).
-  if (ReadFile(in_, buffer_, sizeof buffer_, &n, nullptr) && n > 0) {
+  const bool read = ReadFile(in_, buffer_, sizeof buffer_, &n, nullptr);
+  if (read && n > 0) {
     pos_ = 0;
     end_ = static_cast<int>(n);
     return true;
   }
-  const DWORD error = n == 0 && !BreakPending() ? GetLastError() : ERROR_OPERATION_ABORTED;
-  if (error == ERROR_OPERATION_ABORTED && BreakPending()) return false;
-  // A pipe whose writer is gone, or a file's end, is the plain end.
+  // A success with no bytes is the end (a file's, or a pipe's as wine
+  // reports it); so is a pipe whose writer is gone.
+  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+  if (BreakPending()) return false;
   if (error != ERROR_SUCCESS && error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
     readError_ = ErrnoFromWindowsError(error);
   }
