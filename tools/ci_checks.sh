@@ -376,6 +376,81 @@ one_dialog() {
   )
 }
 
+# Ctrl-C while the program waits for the interval, in DIR: SIGINT, which
+# wine turns into the console's Ctrl-C event.  Sent once the prompt is seen;
+# the wait for it only ends at its safety net if the program never asks.
+break_dialog() {
+  local dir=$1
+  shift
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  mkfifo "$dir/in"
+  # A job of a script starts with SIGINT ignored; the program keeps an
+  # ignored SIGINT ignored, so it gets the default back first.
+  (cd "$dir" && QUORVAN_DISPLAY=terminal exec env --default-signal=INT "$@" <in >out 2>err) &
+  local pid=$! writer tries=0
+  exec {writer}>"$dir/in"
+  printf '0.002\n' >&"$writer"
+  until grep -q 'A,B: ' "$dir/out" 2>/dev/null || ((++tries > 300)); do sleep 0.1; done
+  kill -INT "$pid"
+  # A break that ends no wait leaves the program reading: killed at the
+  # safety net, 30 s on, and told apart by its exit code (137).
+  tries=0
+  while kill -0 "$pid" 2>/dev/null && ((++tries <= 300)); do sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+  local code=0
+  wait "$pid" || code=$?
+  exec {writer}>&-
+  rm "$dir/in"
+  echo "$code" >"$dir/exit"
+}
+
+# The zip and the installer, in build-win/dist; the installer run silently
+# under wine must put the program and its Start menu entry in place, and its
+# uninstaller take them away again.
+windows_packages() {
+  local build=$1 version
+  version=$(sed -n 's/^project(quorvan VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  local dist="$build/dist" stage="$build/dist/quorvan-$version"
+  rm -rf "$dist"
+  mkdir -p "$stage"
+  cp "$build/quorvan.exe" "$stage/"
+  cp "$root/README.md" "$stage/README.md"
+  cp "$root/LICENSE" "$stage/LICENSE.txt"
+  (cd "$dist" && zip -q -r "quorvan-$version-windows-x86_64.zip" "quorvan-$version")
+  [[ $(unzip -Z1 "$dist/quorvan-$version-windows-x86_64.zip" | sort | tr '\n' ' ') == \
+    "quorvan-$version/ quorvan-$version/LICENSE.txt quorvan-$version/README.md quorvan-$version/quorvan.exe " ]] || {
+    echo "the zip holds other files than the program, README and LICENSE" >&2
+    return 1
+  }
+  local installer="$dist/quorvan-$version-installer.exe"
+  makensis -V2 -DVERSION="$version" -DSOURCE="$root" -DPROGRAM="$build/quorvan.exe" \
+    -DOUTFILE="$installer" "$root/dist/windows/quorvan.nsi" >/dev/null
+  local target='C:\quorvan-test'
+  local unix_target
+  unix_target=$(winepath -u "$target")
+  rm -rf "$unix_target"
+  wine "$installer" /S "/D=$target" </dev/null >/dev/null 2>&1
+  local menu
+  menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\quorvan')
+  [[ -f "$unix_target/quorvan.exe" && -f "$unix_target/uninstall.exe" && -f "$menu/quorvan.lnk" ]] || {
+    echo "the installer left no program, uninstaller or Start menu entry" >&2
+    return 1
+  }
+  [[ $(wine "$unix_target/quorvan.exe" --version </dev/null 2>&1) == "quorvan $version" ]] || {
+    echo "the installed program does not run" >&2
+    return 1
+  }
+  # The uninstaller copies itself away and runs from there: _?= keeps it in place.
+  wine "$unix_target/uninstall.exe" /S "_?=$target" </dev/null >/dev/null 2>&1
+  [[ ! -e "$unix_target/quorvan.exe" && ! -e "$menu" ]] || {
+    echo "the uninstaller left the program or its Start menu entry" >&2
+    return 1
+  }
+  rm -rf "$unix_target"
+  echo "the zip and the installer: $(cd "$dist" && ls ./*.zip ./*.exe | tr '\n' ' ')"
+}
+
 windows() {
   local build="$root/build-win"
   # wine's own prefix in the build directory, made without its add-ons
@@ -437,7 +512,15 @@ windows() {
       return 1
     fi
   done
-  echo "Windows and Linux: the same output, standard error, log and exit code for every dialog"
+  break_dialog "$work/linux" "$host"
+  break_dialog "$work/windows" wine "$build/quorvan.exe"
+  if ! diff -r "$work/linux" "$work/windows" >/dev/null; then
+    echo "Windows and Linux differ for a Ctrl-C at the interval's prompt" >&2
+    diff -r "$work/linux" "$work/windows" >&2 || true
+    return 1
+  fi
+  echo "Windows and Linux: the same output, standard error, log and exit code for every dialog and for Ctrl-C"
+  windows_packages "$build"
 }
 
 case "${1:-}" in

@@ -2,6 +2,8 @@
 ; menu entry and an uninstaller.  Made by tools/ci_checks.sh windows:
 ;   makensis -DVERSION=1.0.0 -DSOURCE=<tree> -DPROGRAM=<quorvan.exe> -DOUTFILE=<setup.exe> quorvan.nsi
 Unicode true
+; A 64-bit installer for the 64-bit program (and for a 64-bit-only wine).
+Target amd64-unicode
 Name "quorvan ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\quorvan"

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/base/break_flag.h"
 #include "platform/console/cp866.h"
@@ -94,26 +96,82 @@ void ConsoleDisplay::Shutdown() {
   taken_ = false;
 }
 
-bool ConsoleDisplay::FillBuffer() {
+// Windows cannot wait on a pipe beside an event, and wine does not cancel a
+// read that waits on one: a thread of its own reads the piped input, and
+// the program waits for its bytes or the break, whichever comes first.
+class ConsoleDisplay::PipeReader {
+ public:
+  explicit PipeReader(HANDLE in) : in_(in), ready_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    std::thread([this] { Run(); }).detach();
+  }
+  // Never destroyed: the thread may still wait in its read when the
+  // process ends.
+
+  // Moves what came into to; false when nothing came yet.  Sets ended and
+  // error once the input is over.
+  bool Take(std::string& to, bool& ended, DWORD& error) {
+    std::lock_guard<std::mutex> hold(lock_);
+    to.swap(bytes_);
+    bytes_.clear();
+    ended = ended_ && to.empty();
+    error = error_;
+    if (!ended_) ResetEvent(ready_);
+    return !to.empty() || ended;
+  }
+  HANDLE Ready() const { return ready_; }
+
+ private:
+  void Run() {
+    for (;;) {
+      char chunk[4096];
+      DWORD n = 0;
+      const bool read = ReadFile(in_, chunk, sizeof chunk, &n, nullptr);
+      std::lock_guard<std::mutex> hold(lock_);
+      if (read && n > 0) {
+        bytes_.append(chunk, n);
+      } else {
+        // A success with no bytes is the end (a file's, or a pipe's as wine
+        // reports it); so is a pipe whose writer is gone.
+        const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+        if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) error_ = error;
+        ended_ = true;
+      }
+      SetEvent(ready_);
+      if (ended_) return;
+    }
+  }
+
+  HANDLE in_;
+  HANDLE ready_;
+  std::mutex lock_;
+  std::string bytes_;
+  bool ended_ = false;
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+bool ConsoleDisplay::FillBuffer(bool wait) {
   if (ended_) return false;
-  if (BreakPending()) return false;
-  DWORD n = 0;
-  // A break cancels the read (the control handler's CancelSynchronousIo).
-  const bool read = ReadFile(in_, buffer_, sizeof buffer_, &n, nullptr);
-  if (read && n > 0) {
-    pos_ = 0;
-    end_ = static_cast<int>(n);
-    return true;
+  if (reader_ == nullptr) reader_ = new PipeReader(in_);
+  for (;;) {
+    if (BreakPending()) return false;
+    std::string bytes;
+    bool ended = false;
+    DWORD error = ERROR_SUCCESS;
+    if (reader_->Take(bytes, ended, error)) {
+      if (ended) {
+        if (error != ERROR_SUCCESS) readError_ = ErrnoFromWindowsError(error);
+        ended_ = true;
+        return false;
+      }
+      buffer_.swap(bytes);
+      pos_ = 0;
+      end_ = static_cast<int>(buffer_.size());
+      return true;
+    }
+    if (!wait) return false;
+    HANDLE waits[2] = {reader_->Ready(), static_cast<HANDLE>(BreakEvent())};
+    WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
   }
-  // A success with no bytes is the end (a file's, or a pipe's as wine
-  // reports it); so is a pipe whose writer is gone.
-  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
-  if (BreakPending()) return false;
-  if (error != ERROR_SUCCESS && error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
-    readError_ = ErrnoFromWindowsError(error);
-  }
-  ended_ = true;
-  return false;
 }
 
 // Only what the caller keeps is held: of a longer line the rest is read and
@@ -127,7 +185,7 @@ bool ConsoleDisplay::ReadLine(char* buffer, int capacity, int& length) {
   bool whole = false;
   for (;;) {
     if (pos_ == end_ && !FillBuffer()) break;
-    const char* from = buffer_ + pos_;
+    const char* from = buffer_.data() + pos_;
     const auto available = static_cast<std::size_t>(end_ - pos_);
     const void* lineEnd = std::memchr(from, '\n', available);
     const std::size_t count =
@@ -153,12 +211,7 @@ bool ConsoleDisplay::ReadLine(char* buffer, int capacity, int& length) {
 bool ConsoleDisplay::KeyPressed() {
   TakeConsole();
   if (pos_ < end_ || ended_) return true;
-  if (!IsConsole()) {
-    DWORD available = 0;
-    // A pipe with bytes or with its writer gone; a file always answers at once.
-    if (PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) return available > 0;
-    return GetLastError() != ERROR_INVALID_HANDLE || GetFileType(in_) == FILE_TYPE_DISK;
-  }
+  if (!IsConsole()) return FillBuffer(false) || ended_;
   // Events that are no key (a release, Shift alone, the mouse) are taken away.
   for (;;) {
     INPUT_RECORD record;

@@ -55,8 +55,10 @@ class ConsoleDisplay final : public Display {
   bool IsConsole();
   void TakeConsole();
   int WriteAll(const std::string& bytes);
-  // Reads more of a piped input; false at its end, its failure or a break.
-  bool FillBuffer();
+  // Takes more of a piped input, waiting for it if asked; false at its
+  // end, its failure, a break, or (not waiting) when none is at hand.
+  bool FillBuffer(bool wait = true);
+  class PipeReader;
 
   void* in_;
   void* out_;
@@ -64,7 +66,8 @@ class ConsoleDisplay final : public Display {
   int console_ = -1;  // unknown until asked
   bool taken_ = false;
 
-  char buffer_[4096];
+  PipeReader* reader_ = nullptr;  // started at the first read of a pipe or file
+  std::string buffer_;            // bytes taken from the reader, read from pos_ up to end_
   int pos_ = 0;
   int end_ = 0;
   bool ended_ = false;
