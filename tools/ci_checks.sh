@@ -519,7 +519,21 @@ windows() {
     diff -r "$work/linux" "$work/windows" >&2 || true
     return 1
   fi
-  echo "Windows and Linux: the same output, standard error, log and exit code for every dialog and for Ctrl-C"
+  # The screenshot: Windows writes its PNG itself (stored, not compressed);
+  # the pixels are Linux's.
+  local shot
+  for shot in linux windows; do
+    rm -rf "$work/shot-$shot"
+    mkdir -p "$work/shot-$shot"
+  done
+  (cd "$work/shot-linux" && printf '0.002\n1 10\n' | QUORVAN_DISPLAY=terminal QUORVAN_SCREENSHOT=shot.png "$host" >/dev/null)
+  (cd "$work/shot-windows" &&
+    printf '0.002\n1 10\n' | QUORVAN_DISPLAY=terminal QUORVAN_SCREENSHOT=shot.png wine "$build/quorvan.exe" >/dev/null)
+  [[ $(compare -metric AE "$work/shot-linux/shot.png" "$work/shot-windows/shot.png" null: 2>&1) == 0 ]] || {
+    echo "the Windows screenshot's pixels differ from Linux's" >&2
+    return 1
+  }
+  echo "Windows and Linux: the same output, standard error, log and exit code for every dialog and for Ctrl-C, the same screenshot"
   windows_packages "$build"
 }
 
