@@ -405,6 +405,61 @@ break_dialog() {
   echo "$code" >"$dir/exit"
 }
 
+# The program in a console: wine makes a terminal its console (tmux here, a
+# server of the check's own), so the keys come through ReadConsoleInputW.
+# wine writes to the terminal in the locale's character set: UTF-8 here.
+# A handshake at each step: the screen is read until it shows what the
+# step waits for, 30 s at most.
+console_dialog() {
+  local build=$1 dir=$2
+  local tmux=(tmux -u -L "quorvan-windows-$$")
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  shows() {
+    local tries=0
+    until "${tmux[@]}" capture-pane -p | grep -q "$1"; do
+      ((++tries > 300)) && { echo "the console never showed '$1':" >&2; "${tmux[@]}" capture-pane -p >&2; return 1; }
+      sleep 0.1
+    done
+  }
+  local run
+  for run in typed break; do
+    rm -f "$dir/exit"
+    "${tmux[@]}" new-session -d -x 100 -y 30 \
+      "cd $(printf %q "$dir") && LC_ALL=C.UTF-8 wine $(printf %q "$build/quorvan.exe"); echo \$? >exit; sleep 600"
+    shows 'погрешность:' || return 1
+    if [[ $run == typed ]]; then
+      # Cyrillic erased by Backspace, a line erased by Del; the exit key.
+      "${tmux[@]}" send-keys 'ж' BSpace '7' DC '0.002' Enter
+      shows 'A,B:' || return 1
+      "${tmux[@]}" send-keys '1 1x' BSpace '0' Enter
+      shows 'Press any key' || return 1
+      "${tmux[@]}" send-keys q
+    else
+      "${tmux[@]}" send-keys C-c
+    fi
+    local tries=0
+    until [[ -s $dir/exit ]] || ((++tries > 300)); do sleep 0.1; done
+    local code
+    code=$(cat "$dir/exit" 2>/dev/null)
+    "${tmux[@]}" capture-pane -p >"$dir/screen-$run"
+    "${tmux[@]}" kill-server
+    if [[ $run == typed ]]; then
+      [[ $code == 0 && $(iconv -f CP866 -t UTF-8 "$dir/quorvan.log") == *'погрешность: 0.002'*'[1.000,10.000]'*'F(3.532) = -3.582'* ]] || {
+        echo "the typed console dialog ended with '$code' and this log:" >&2
+        iconv -f CP866 -t UTF-8 "$dir/quorvan.log" >&2 || true
+        return 1
+      }
+    else
+      [[ $code == 255 ]] && grep -q '\^C' "$dir/screen-$run" || {
+        echo "Ctrl-C in the console ended with '$code'" >&2
+        return 1
+      }
+    fi
+  done
+  echo "the console: typed answers edited with Backspace and Del, the exit key, Ctrl-C as the break"
+}
+
 # The zip and the installer, in build-win/dist; the installer run silently
 # under wine must put the program and its Start menu entry in place, and its
 # uninstaller take them away again.
@@ -534,6 +589,7 @@ windows() {
     return 1
   }
   echo "Windows and Linux: the same output, standard error, log and exit code for every dialog and for Ctrl-C, the same screenshot"
+  console_dialog "$build" "$work/console"
   windows_packages "$build"
 }
 
