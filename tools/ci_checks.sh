@@ -418,7 +418,12 @@ console_dialog() {
   shows() {
     local tries=0
     until "${tmux[@]}" capture-pane -p | grep -q "$1"; do
-      ((++tries > 300)) && { echo "the console never showed '$1':" >&2; "${tmux[@]}" capture-pane -p >&2; return 1; }
+      if ((++tries > 300)); then
+        echo "the console never showed '$1':" >&2
+        "${tmux[@]}" capture-pane -p >&2
+        "${tmux[@]}" kill-server
+        return 1
+      fi
       sleep 0.1
     done
   }
