@@ -519,6 +519,8 @@ windows() {
   mkdir -p "$build"
   unset DISPLAY
   [[ -d $WINEPREFIX ]] || wineboot --init >/dev/null 2>&1
+  # wine's server and services of this prefix (and no other) end with the check.
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
   # One server for all the runs that follow: each start is then cheaper.
   wineserver -p 120 >/dev/null 2>&1 || true  # (or the one that wineboot left running)
   # wine's own services start with the first program and outlive it, keeping
