@@ -15,3 +15,8 @@
 #define FE_INEXACT 0x20
 #define FE_ALL_EXCEPT 0x3D
 #endif
+
+// The five IEEE flags, the ones the program reads.  MinGW counts the x87's
+// denormal-operand flag in FE_ALL_EXCEPT too (glibc does not); no result of
+// the program depends on it.
+constexpr int kIeeeFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;

@@ -24,6 +24,12 @@
 #                                         program, cross-built for aarch64 and
 #                                         run under qemu (build-arm); then the
 #                                         same dialogs on both binaries, compared
+#   bash tools/ci_checks.sh windows       the numeric and in-process run tests
+#                                         and the Windows peers' tests, cross-
+#                                         built with MinGW-w64 and run under
+#                                         wine (build-win); then the same
+#                                         dialogs on quorvan.exe and the Linux
+#                                         program (build/quorvan), compared
 #
 # Each fails on the first sanitizer report, failed test, fuzzer crash or
 # lintian error.
@@ -43,7 +49,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1:check_
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 usage() {
-  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64 | build-web | web-repro | web" >&2
+  echo "usage: bash tools/ci_checks.sh sanitize | fuzz SECONDS | package | aarch64 | windows | build-web | web-repro | web" >&2
   exit 2
 }
 
@@ -356,6 +362,247 @@ aarch64() {
   echo "aarch64 and x86-64: the same output, log and exit code for every dialog"
 }
 
+# One run of the program in a fresh directory DIR: the answers (printf's
+# format) on standard input; out, err, quorvan.log and exit kept there.
+# before: a command run in DIR first (a log that stands in the way).
+one_dialog() {
+  local dir=$1 answers=$2 before=$3
+  shift 3
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  (
+    cd "$dir"
+    eval "$before"
+    local code=0
+    printf "$answers" | QUORVAN_DISPLAY=terminal "$@" >out 2>err || code=$?
+    echo "$code" >exit
+  )
+}
+
+# Ctrl-C while the program waits for the interval, in DIR: SIGINT, which
+# wine turns into the console's Ctrl-C event.  Sent once the prompt is seen;
+# the wait for it only ends at its safety net if the program never asks.
+break_dialog() {
+  local dir=$1
+  shift
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  mkfifo "$dir/in"
+  # A job of a script starts with SIGINT ignored; the program keeps an
+  # ignored SIGINT ignored, so it gets the default back first.
+  (cd "$dir" && QUORVAN_DISPLAY=terminal exec env --default-signal=INT "$@" <in >out 2>err) &
+  local pid=$! writer tries=0
+  exec {writer}>"$dir/in"
+  printf '0.002\n' >&"$writer"
+  until grep -q 'A,B: ' "$dir/out" 2>/dev/null || ((++tries > 300)); do sleep 0.1; done
+  kill -INT "$pid"
+  # A break that ends no wait leaves the program reading: killed at the
+  # safety net, 30 s on, and told apart by its exit code (137).
+  tries=0
+  while kill -0 "$pid" 2>/dev/null && ((++tries <= 300)); do sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+  local code=0
+  wait "$pid" || code=$?
+  exec {writer}>&-
+  rm "$dir/in"
+  echo "$code" >"$dir/exit"
+}
+
+# The program in a console: wine makes a terminal its console (tmux here, a
+# server of the check's own), so the keys come through ReadConsoleInputW.
+# wine writes to the terminal in the locale's character set: UTF-8 here.
+# A handshake at each step: the screen is read until it shows what the
+# step waits for, 30 s at most.
+console_dialog() {
+  local build=$1 dir=$2
+  local tmux=(tmux -u -L "quorvan-windows-$$")
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  shows() {
+    local tries=0
+    until "${tmux[@]}" capture-pane -p | grep -q "$1"; do
+      if ((++tries > 300)); then
+        echo "the console never showed '$1':" >&2
+        "${tmux[@]}" capture-pane -p >&2
+        "${tmux[@]}" kill-server
+        return 1
+      fi
+      sleep 0.1
+    done
+  }
+  local run
+  for run in typed break; do
+    rm -f "$dir/exit"
+    "${tmux[@]}" new-session -d -x 100 -y 30 \
+      "cd $(printf %q "$dir") && LC_ALL=C.UTF-8 wine $(printf %q "$build/quorvan.exe"); echo \$? >exit; sleep 600"
+    shows 'погрешность:' || return 1
+    if [[ $run == typed ]]; then
+      # Cyrillic erased by Backspace, a line erased by Del; the exit key.
+      "${tmux[@]}" send-keys 'ж' BSpace '7' DC '0.002' Enter
+      shows 'A,B:' || return 1
+      "${tmux[@]}" send-keys '1 1x' BSpace '0' Enter
+      shows 'Press any key' || return 1
+      "${tmux[@]}" send-keys q
+    else
+      "${tmux[@]}" send-keys C-c
+    fi
+    local tries=0
+    until [[ -s $dir/exit ]] || ((++tries > 300)); do sleep 0.1; done
+    local code
+    code=$(cat "$dir/exit" 2>/dev/null)
+    "${tmux[@]}" capture-pane -p >"$dir/screen-$run"
+    "${tmux[@]}" kill-server
+    if [[ $run == typed ]]; then
+      [[ $code == 0 && $(iconv -f CP866 -t UTF-8 "$dir/quorvan.log") == *'погрешность: 0.002'*'[1.000,10.000]'*'F(3.532) = -3.582'* ]] || {
+        echo "the typed console dialog ended with '$code' and this log:" >&2
+        iconv -f CP866 -t UTF-8 "$dir/quorvan.log" >&2 || true
+        return 1
+      }
+    else
+      [[ $code == 255 ]] && grep -q '\^C' "$dir/screen-$run" || {
+        echo "Ctrl-C in the console ended with '$code'" >&2
+        return 1
+      }
+    fi
+  done
+  echo "the console: typed answers edited with Backspace and Del, the exit key, Ctrl-C as the break"
+}
+
+# The zip and the installer, in build-win/dist; the installer run silently
+# under wine must put the program and its Start menu entry in place, and its
+# uninstaller take them away again.
+windows_packages() {
+  local build=$1 version
+  version=$(sed -n 's/^project(quorvan VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  local dist="$build/dist" stage="$build/dist/quorvan-$version"
+  rm -rf "$dist"
+  mkdir -p "$stage"
+  cp "$build/quorvan.exe" "$stage/"
+  cp "$root/README.md" "$stage/README.md"
+  cp "$root/LICENSE" "$stage/LICENSE.txt"
+  (cd "$dist" && zip -q -r "quorvan-$version-windows-x86_64.zip" "quorvan-$version")
+  [[ $(unzip -Z1 "$dist/quorvan-$version-windows-x86_64.zip" | sort | tr '\n' ' ') == \
+    "quorvan-$version/ quorvan-$version/LICENSE.txt quorvan-$version/README.md quorvan-$version/quorvan.exe " ]] || {
+    echo "the zip holds other files than the program, README and LICENSE" >&2
+    return 1
+  }
+  local installer="$dist/quorvan-$version-installer.exe"
+  makensis -V2 -DVERSION="$version" -DSOURCE="$root" -DPROGRAM="$build/quorvan.exe" \
+    -DOUTFILE="$installer" "$root/dist/windows/quorvan.nsi" >/dev/null
+  local target='C:\quorvan-test'
+  local unix_target
+  unix_target=$(winepath -u "$target")
+  rm -rf "$unix_target"
+  wine "$installer" /S "/D=$target" </dev/null >/dev/null 2>&1
+  local menu
+  menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\quorvan')
+  [[ -f "$unix_target/quorvan.exe" && -f "$unix_target/uninstall.exe" && -f "$menu/quorvan.lnk" ]] || {
+    echo "the installer left no program, uninstaller or Start menu entry" >&2
+    return 1
+  }
+  [[ $(wine "$unix_target/quorvan.exe" --version </dev/null 2>&1) == "quorvan $version" ]] || {
+    echo "the installed program does not run" >&2
+    return 1
+  }
+  # The uninstaller copies itself away and runs from there: _?= keeps it in place.
+  wine "$unix_target/uninstall.exe" /S "_?=$target" </dev/null >/dev/null 2>&1
+  [[ ! -e "$unix_target/quorvan.exe" && ! -e "$menu" ]] || {
+    echo "the uninstaller left the program or its Start menu entry" >&2
+    return 1
+  }
+  rm -rf "$unix_target"
+  echo "the zip and the installer: $(cd "$dist" && ls ./*.zip ./*.exe | tr '\n' ' ')"
+}
+
+windows() {
+  local build="$root/build-win"
+  # wine's own prefix in the build directory, made without its add-ons
+  # (no Mono, no Gecko: console programs need neither) and with no display.
+  export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$build"
+  unset DISPLAY
+  [[ -d $WINEPREFIX ]] || wineboot --init >/dev/null 2>&1
+  # wine's server and services of this prefix (and no other) end with the check.
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  # One server for all the runs that follow: each start is then cheaper.
+  wineserver -p 120 >/dev/null 2>&1 || true  # (or the one that wineboot left running)
+  # wine's own services start with the first program and outlive it, keeping
+  # its standard output open (ctest would wait on it to the timeout): they
+  # are started here, on /dev/null.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/x86_64-w64-mingw32.cmake" \
+    -DBUILD_TESTING=ON "-DQUORVAN_TEST_FOLDERS=support;numeric;run;windows;fuzz" "${strict[@]}" >/dev/null
+  cmake --build "$build" -j"$jobs"
+  [[ -z $(x86_64-w64-mingw32-objdump -p "$build/quorvan.exe" | grep 'DLL Name' |
+    grep -viE 'kernel32|msvcrt|user32|gdi32|advapi32') ]] || {
+    echo "quorvan.exe needs a DLL beyond the system's own" >&2
+    return 1
+  }
+  ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+  # The Linux program beside it gives the same bytes: output, standard
+  # error, log and exit code.
+  local host="$root/build/quorvan"
+  if [[ ! -x $host ]]; then
+    cmake -S "$root" -B "$root/build" >/dev/null
+    cmake --build "$root/build" -j"$jobs" --target quorvan
+  fi
+  local work="$build/compare"
+  local cases=(
+    '0.002\n1 10\n|' '1e-15\n1 10\n|' '0\n1 10\n|' '0.002\n10 1\n|' '0.002\n1 1e12\n|'
+    '0.002\n1 10\nq|' '0.002\n1,5 10\n|' '0.5\n0 1\n|' '0.002\n-40000 -34500\n|'
+    '0.002\n-1e30 1e30\n|' '0.002\n1e9 2e9\n|'
+    # Answers with CR LF ends, Cyrillic where a number belongs, no answers.
+    '0.002\r\n1 10\r\n|' 'ноль\n|' '|'
+    # The log's name taken by a directory: access denied (5).
+    '0.002\n1 10\n|mkdir quorvan.log'
+  )
+  # Both run in the same directory, one after the other; Windows names it
+  # its own way (Z:\...) in the words on standard error.
+  local here="$work/run" entry
+  mkdir -p "$work"
+  for entry in "${cases[@]}"; do
+    local answers=${entry%%|*} before=${entry#*|}
+    rm -rf "$work/linux" "$work/windows"
+    one_dialog "$here" "$answers" "$before" "$host"
+    mv "$here" "$work/linux"
+    one_dialog "$here" "$answers" "$before" wine "$build/quorvan.exe"
+    local windows_name
+    windows_name=$(winepath -w "$here" 2>/dev/null)
+    WINDOWS_NAME=$windows_name UNIX_NAME=$here perl -pi -e 's/\Q$ENV{WINDOWS_NAME}\E/$ENV{UNIX_NAME}/g' "$here/err"
+    mv "$here" "$work/windows"
+    if ! diff -r "$work/linux" "$work/windows" >/dev/null; then
+      echo "Windows and Linux differ for the answers $answers (before: ${before:-nothing})" >&2
+      diff -r "$work/linux" "$work/windows" >&2 || true
+      return 1
+    fi
+  done
+  break_dialog "$work/linux" "$host"
+  break_dialog "$work/windows" wine "$build/quorvan.exe"
+  if ! diff -r "$work/linux" "$work/windows" >/dev/null; then
+    echo "Windows and Linux differ for a Ctrl-C at the interval's prompt" >&2
+    diff -r "$work/linux" "$work/windows" >&2 || true
+    return 1
+  fi
+  # The screenshot: Windows writes its PNG itself (stored, not compressed);
+  # the pixels are Linux's.
+  local shot
+  for shot in linux windows; do
+    rm -rf "$work/shot-$shot"
+    mkdir -p "$work/shot-$shot"
+  done
+  (cd "$work/shot-linux" && printf '0.002\n1 10\n' | QUORVAN_DISPLAY=terminal QUORVAN_SCREENSHOT=shot.png "$host" >/dev/null)
+  (cd "$work/shot-windows" &&
+    printf '0.002\n1 10\n' | QUORVAN_DISPLAY=terminal QUORVAN_SCREENSHOT=shot.png wine "$build/quorvan.exe" >/dev/null)
+  [[ $(compare -metric AE "$work/shot-linux/shot.png" "$work/shot-windows/shot.png" null: 2>&1) == 0 ]] || {
+    echo "the Windows screenshot's pixels differ from Linux's" >&2
+    return 1
+  }
+  echo "Windows and Linux: the same output, standard error, log and exit code for every dialog and for Ctrl-C, the same screenshot"
+  console_dialog "$build" "$work/console"
+  windows_packages "$build"
+}
+
 case "${1:-}" in
   sanitize) sanitize ;;
   web) web ;;
@@ -363,6 +610,7 @@ case "${1:-}" in
   web-repro) web_reproducible ;;
   package) package ;;
   aarch64) aarch64 ;;
+  windows) windows ;;
   fuzz) (($# == 2)) || usage; fuzz "$2" ;;
   *) usage ;;
 esac

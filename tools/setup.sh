@@ -7,6 +7,7 @@
 #                               with autopkgtest, arm64 cross-built), runs the
 #                               suite again under the sanitizers, then the
 #                               fuzz targets, then the aarch64 build under qemu
+#                               and the Windows build under wine
 #   bash tools/setup.sh bench   runs the benchmarks
 #   bash tools/setup.sh web     builds the page (build-web/site: index.html,
 #                               the .js, the .wasm), for any static file server
@@ -23,7 +24,8 @@ test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11
   tmux screen mlterm xfce4-terminal dbus konsole locales
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
   g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64
-  autopkgtest crossbuild-essential-arm64 pkg-config:arm64 libsdl2-dev:arm64)
+  autopkgtest crossbuild-essential-arm64 pkg-config:arm64 libsdl2-dev:arm64
+  g++-mingw-w64-x86-64-posix wine wine64 nsis zip)
 bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev libsixel-dev)
 # The page: emscripten (with nodejs), pako for its pictures; its tests drive
 # chromium with playwright-core from npm.
@@ -91,12 +93,13 @@ case "$mode" in
     bash tools/ci_checks.sh sanitize | tee build/ctest-sanitize.out
     bash tools/ci_checks.sh fuzz "${QUORVAN_FUZZ_SECONDS:-20}"
     bash tools/ci_checks.sh aarch64 | tee build/ctest-aarch64.out
+    bash tools/ci_checks.sh windows | tee build/ctest-windows.out
     # The page in a real browser.
     bash tools/ci_checks.sh web | tee build/web-tests.out
     # One closing line for the suites (each step above stops the script on a
     # failure, so only passes reach here).
     total=0
-    for out in build/ctest.out build/ctest-sanitize.out build/ctest-aarch64.out; do
+    for out in build/ctest.out build/ctest-sanitize.out build/ctest-aarch64.out build/ctest-windows.out; do
       count=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$out" | tail -n 1)
       total=$((total + ${count:-0}))
     done

@@ -9,7 +9,9 @@
 //   TerminalDisplay  - standard input and output, the screen as text or a
 //                      picture (platform/terminal/);
 //   WindowDisplay    - an SDL2 window showing the screen, scaled (window/);
-//   CanvasDisplay    - the web page's canvas (web/).
+//   CanvasDisplay    - the web page's canvas (web/);
+//   ConsoleDisplay   - on Windows, the console or the standard handles
+//                      (platform/windows/console/).
 //
 //   OffscreenDisplay display;
 //   UseDisplay(&display);

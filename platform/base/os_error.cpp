@@ -31,14 +31,18 @@ int RunErrorFromErrno(int err) {
     case 0:
     case ENOSPC:
     case EFBIG:
+#ifdef EDQUOT  // not every C library has the quota and medium errors (MinGW)
     case EDQUOT:
+#endif
     case EPIPE:
       return kDiskFull;
     case EROFS:
       return kWriteProtected;
     case ENXIO:
     case ENODEV:
+#ifdef ENOMEDIUM
     case ENOMEDIUM:
+#endif
       return kDeviceNotReady;
     default:
       return kDeviceError;

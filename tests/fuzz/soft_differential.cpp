@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "numeric/float_flags.h"
 #include "numeric/soft_extended.h"
 
 namespace {
@@ -155,7 +156,7 @@ Outcome OnHardware(SoftOp op, ExtendedBits a, ExtendedBits b) {
     case SoftOp::kCount:
       break;
   }
-  o.flags = std::fetestexcept(FE_ALL_EXCEPT);
+  o.flags = std::fetestexcept(kIeeeFlags);
   if (op == SoftOp::kToDouble) o.flags = 0;
   return o;
 }

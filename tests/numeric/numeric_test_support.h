@@ -9,6 +9,7 @@
 #include <string>
 
 #include "numeric/extended.h"
+#include "numeric/float_flags.h"
 #include "numeric/read_real.h"
 #include "numeric/run_error.h"
 
@@ -63,7 +64,7 @@ inline int RaisedFlags() {
 #if QUORVAN_SOFT_EXTENDED
   return SoftFloatFlags();
 #else
-  return std::fetestexcept(FE_ALL_EXCEPT);
+  return std::fetestexcept(kIeeeFlags);
 #endif
 }
 inline void RaiseFlags(int flags) {
