@@ -125,7 +125,7 @@ if [[ $case == resize160 ]]; then
   done
 fi
 
-python3 - "$layout" "$tmp/pane.e" "$tmp/out" <<'CHECK' || fail "the pane is not as it should be"
+cat >"$tmp/check.py" <<'CHECK'
 import re, sys
 
 case, pane_file, out_file = sys.argv[1:4]
@@ -211,6 +211,17 @@ if problems:
     print("\n".join(problems), file=sys.stderr)
     sys.exit(1)
 CHECK
+check() { python3 "$tmp/check.py" "$layout" "$tmp/pane.e" "$tmp/out"; }
+if [[ $case == resize160 ]]; then
+  # The screen is drawn again in pieces: the pane is read until it shows
+  # all of it in the finer cells (the check's words come from the last read).
+  deadline=$((${EPOCHREALTIME/./} + 30000000))
+  until capture && check >/dev/null 2>&1; do
+    ((${EPOCHREALTIME/./} < deadline)) || break
+    sleep 0.05
+  done
+fi
+check || fail "the pane is not as it should be"
 
 # The key ends the run: the screen stays, the shell writes right below it.
 t send-keys " "
