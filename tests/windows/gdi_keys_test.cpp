@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"LetterIsTyped", 'C', kPlain, GdiKey::kNone, KeyEvent::kChar, 0},
         PressCase{"F1", VK_F1, kPlain, GdiKey::kKey, KeyEvent::kExtended, kExtF1},
         PressCase{"F10", VK_F10, kPlain, GdiKey::kKey, KeyEvent::kExtended, kExtF10},
+        PressCase{"AltF4IsTheSystems", VK_F4, kAlt, GdiKey::kNone, KeyEvent::kChar, 0},
         PressCase{"F11", VK_F11, kPlain, GdiKey::kKey, KeyEvent::kExtended, kExtF11},
         PressCase{"F12SavesTheScreen", VK_F12, kPlain, GdiKey::kScreenshot, KeyEvent::kChar, 0},
         PressCase{"PrtScSavesTheScreen", VK_SNAPSHOT, kPlain, GdiKey::kScreenshot, KeyEvent::kChar,

@@ -37,6 +37,7 @@ GdiKey TranslateVirtualKey(unsigned virtualKey, KeyModifiers modifiers) {
   if (modifiers.alt && virtualKey == VK_RETURN) {
     return {GdiKey::kToggleFullscreen, {KeyEvent::kChar, 0}};
   }
+  if (modifiers.alt && virtualKey == VK_F4) return None();  // closes the window
   if (virtualKey == VK_CANCEL || (modifiers.ctrl && virtualKey == VK_PAUSE)) return Break();
   // Ctrl with Alt is AltGr on many layouts: its characters come typed.
   if (modifiers.ctrl && !modifiers.alt && virtualKey >= 'A' && virtualKey <= 'Z') {

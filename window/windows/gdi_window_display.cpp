@@ -93,7 +93,8 @@ class GdiWindowDisplay final : public Display {
     RequestBreak();
     if (!keys_.LastIsBreak()) keys_.Push({KeyEvent::kBreak, 0});
   }
-  void KeyDown(unsigned virtualKey);
+  // False when the key is none of the program's or the window's.
+  bool KeyDown(unsigned virtualKey);
   void Paint();
   void SaveScreenshot();
   void ToggleFullscreen();
@@ -246,8 +247,13 @@ LRESULT GdiWindowDisplay::Handle(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     }
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
       KeyDown(static_cast<unsigned>(wParam));
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 and the other keys of the system stay the system's.
+      if (!KeyDown(static_cast<unsigned>(wParam))) {
+        return DefWindowProcW(window, message, wParam, lParam);
+      }
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -272,7 +278,7 @@ LRESULT GdiWindowDisplay::Handle(HWND window, UINT message, WPARAM wParam, LPARA
   }
 }
 
-void GdiWindowDisplay::KeyDown(unsigned virtualKey) {
+bool GdiWindowDisplay::KeyDown(unsigned virtualKey) {
   const KeyModifiers modifiers{GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0,
                                GetKeyState(VK_SHIFT) < 0};
   const GdiKey key = TranslateVirtualKey(virtualKey, modifiers);
@@ -291,8 +297,9 @@ void GdiWindowDisplay::KeyDown(unsigned virtualKey) {
       if (virtualKey != VK_SNAPSHOT) SaveScreenshot();
       break;
     case GdiKey::kNone:
-      break;
+      return false;
   }
+  return true;
 }
 
 // The window without its frame over its whole monitor, and back as it was.
