@@ -414,5 +414,21 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& why) {
     why = "no desktop to show a window on";
     return nullptr;
   }
+  // The window's pixels are the monitor's: left to itself, Windows would
+  // stretch a whole scale by the desktop's scaling and blur it.
+  SetProcessDPIAware();
+  // A desktop that takes no windows (wine without an X server, a service's
+  // session) is found now, while the console can still take the run.
+  if (!RegisterWindowClass()) {
+    why = "its class cannot be registered";
+    return nullptr;
+  }
+  HWND probe = CreateWindowExW(0, kClassName, kTitle, kWindowedStyle, 0, 0, kScreenWidth,
+                               kScreenHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (probe == nullptr) {
+    why = "no window can be created here (error " + std::to_string(GetLastError()) + ")";
+    return nullptr;
+  }
+  DestroyWindow(probe);
   return std::make_unique<GdiWindowDisplay>();
 }
