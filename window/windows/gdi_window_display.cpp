@@ -265,8 +265,10 @@ LRESULT GdiWindowDisplay::Handle(HWND window, UINT message, WPARAM wParam, LPARA
       if (TranslateCharacter(static_cast<unsigned>(wParam), highSurrogate_, key)) keys_.Push(key);
       return 0;
     }
-    case WM_SYSCHAR:  // Alt+Enter and the like: no menu to beep at
-      return 0;
+    case WM_SYSCHAR:
+      // Alt+Enter is the window's own; Alt+Space and the like are the system's.
+      if (wParam == '\r') return 0;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_TIMER:
       if (wParam == kTitleTimer) {
         KillTimer(window, kTitleTimer);
