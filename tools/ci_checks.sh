@@ -29,7 +29,8 @@
 #                                         built with MinGW-w64 and run under
 #                                         wine (build-win); then the same
 #                                         dialogs on quorvan.exe and the Linux
-#                                         program (build/quorvan), compared
+#                                         program (build/quorvan), compared,
+#                                         and its window under wine on Xvfb
 #
 # Each fails on the first sanitizer report, failed test, fuzzer crash or
 # lintian error.
@@ -577,6 +578,24 @@ windows() {
       return 1
     fi
   done
+  # The settings are refused with the same words and exit code on both; the
+  # list of displays is each system's own.
+  local setting
+  mkdir -p "$work/settings"
+  for setting in QUORVAN_CHARSET=klingon QUORVAN_PROMPT=fast QUORVAN_SCREENSHOT=shot.txt \
+    QUORVAN_SCREENSHOT=missing/shot.png QUORVAN_DISPLAY=sixel; do
+    local expected said
+    if [[ $setting == QUORVAN_DISPLAY=sixel ]]; then
+      expected=$'quorvan: QUORVAN_DISPLAY is "sixel"; it must be "window", "terminal" or empty\nexit 2'
+    else
+      expected=$(cd "$work/settings" && env "$setting" "$host" </dev/null 2>&1 >/dev/null; echo "exit $?")
+    fi
+    said=$(cd "$work/settings" && env "$setting" wine "$build/quorvan.exe" </dev/null 2>&1 >/dev/null; echo "exit $?")
+    [[ $said == "$expected" ]] || {
+      echo "Windows refuses $setting otherwise: $said (not: $expected)" >&2
+      return 1
+    }
+  done
   break_dialog "$work/linux" "$host"
   break_dialog "$work/windows" wine "$build/quorvan.exe"
   if ! diff -r "$work/linux" "$work/windows" >/dev/null; then
@@ -598,8 +617,16 @@ windows() {
     echo "the Windows screenshot's pixels differ from Linux's" >&2
     return 1
   }
-  echo "Windows and Linux: the same output, standard error, log and exit code for every dialog and for Ctrl-C, the same screenshot"
+  echo "Windows and Linux: the same output, standard error, log and exit code for every dialog and for Ctrl-C, the same screenshot, the same words for refused settings"
   console_dialog "$build" "$work/console"
+  # The window on an X server of the check's own (the check has no display):
+  # wine's server is restarted there with its DISPLAY, and again without.
+  local wm_close="$build/wm_close"
+  g++ -O1 -o "$wm_close" "$root/tools/wm_close.cpp" -lX11
+  bash "$root/tests/windows/window_wine_test.sh" "$build/quorvan.exe" "$host" "$wm_close" \
+    "$root/tools/window_picture.py"
+  wineserver -p 120 >/dev/null 2>&1 || true
+  wine cmd /c exit </dev/null >/dev/null 2>&1
   windows_packages "$build"
 }
 

@@ -11,7 +11,9 @@
 //   WindowDisplay    - an SDL2 window showing the screen, scaled (window/);
 //   CanvasDisplay    - the web page's canvas (web/);
 //   ConsoleDisplay   - on Windows, the console or the standard handles
-//                      (platform/windows/console/).
+//                      (platform/windows/console/);
+//   GdiWindowDisplay - on Windows, a Win32 window painted with GDI
+//                      (window/windows/).
 //
 //   OffscreenDisplay display;
 //   UseDisplay(&display);

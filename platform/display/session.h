@@ -43,6 +43,9 @@ struct DisplayChoice {
   const char* help;
 };
 std::span<const DisplayChoice> DisplayChoices();
+// Whether this system's build has the display (each session says): the
+// choices above are those it has.
+bool DisplayOffered(PlatformOptions::DisplayKind kind);
 
 // Reads QUORVAN_DISPLAY, QUORVAN_PROMPT, QUORVAN_CHARSET, QUORVAN_SCREENSHOT
 // and the locale's character set.  Returns false and says why

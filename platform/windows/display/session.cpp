@@ -1,87 +1,56 @@
-// The platform's start and end on Windows: the console display (a console
-// or piped standard handles) is the one display so far; the settings read
-// as on Linux.
+// The platform's start and end on Windows: a window, or the console display
+// (a console or piped standard handles).  The settings are read and checked
+// as on Linux (platform/display/session_options.cpp).
 #include "platform/display/session.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include <windows.h>
 
-#include "platform/base/prompt_motion.h"
+#include <cstdio>
+
 #include "platform/console/console.h"
 #include "platform/console/keyboard.h"
 #include "platform/screen/graph.h"
 #include "platform/screen/screenshot.h"
 #include "platform/windows/console/console_display.h"
+#include "platform/windows/display/window_maker.h"
 
 namespace {
 
-std::string_view Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
+WindowMaker windowMaker = nullptr;
 
-bool EndsWithPng(std::string_view path) {
-  constexpr std::string_view kPng = ".png";
-  if (path.size() <= kPng.size()) return false;
-  const std::string_view tail = path.substr(path.size() - kPng.size());
-  for (std::size_t i = 0; i < kPng.size(); ++i) {
-    if ((tail[i] | 0x20) != kPng[i]) return false;
-  }
-  const char before = path[path.size() - kPng.size() - 1];
-  return before != '/' && before != '\\';
+bool StandardInputIsConsole() {
+  DWORD mode;
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  return in != nullptr && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode);
 }
 
 }  // namespace
 
-constexpr DisplayChoice kDisplayChoices[] = {
-    {"terminal", PlatformOptions::DisplayKind::kTerminal,
-     "the console or the standard handles as text; the screen is kept off screen"},
-};
+void SetWindowMaker(WindowMaker make) { windowMaker = make; }
+WindowMaker CurrentWindowMaker() { return windowMaker; }
 
-std::span<const DisplayChoice> DisplayChoices() { return kDisplayChoices; }
-
-bool ReadPlatformOptions(PlatformOptions& options, std::string& error) {
-  options = PlatformOptions{};
-  const std::string_view display = Variable("QUORVAN_DISPLAY");
-  if (!display.empty()) {
-    const DisplayChoice* chosen = nullptr;
-    std::string names;
-    for (const DisplayChoice& choice : DisplayChoices()) {
-      if (display == choice.name) chosen = &choice;
-      names += "\"" + std::string(choice.name) + "\", ";
-    }
-    if (chosen == nullptr) {
-      error = "QUORVAN_DISPLAY is \"" + std::string(display) + "\"; it must be " +
-              names.substr(0, names.size() - 2) + " or empty";
-      return false;
-    }
-    options.display = chosen->kind;
-  }
-  if (PromptMotionSetting() == PromptMotion::kUnknown) {
-    error = "QUORVAN_PROMPT is \"" + std::string(Variable("QUORVAN_PROMPT")) +
-            "\"; it must be \"steady\", \"blinking\" or empty";
-    return false;
-  }
-  const std::string_view screenshot = Variable("QUORVAN_SCREENSHOT");
-  if (!screenshot.empty()) {
-    if (!EndsWithPng(screenshot)) {
-      error = "QUORVAN_SCREENSHOT is \"" + std::string(screenshot) +
-              "\"; it must name a file ending in .png";
-      return false;
-    }
-    std::string why;
-    if (!ScreenshotPathUsable(std::string(screenshot), why)) {
-      error = "QUORVAN_SCREENSHOT is \"" + std::string(screenshot) + "\": " + why;
-      return false;
-    }
-    options.screenshotPath = screenshot;
-  }
-  return true;
+bool DisplayOffered(PlatformOptions::DisplayKind kind) {
+  return kind == PlatformOptions::DisplayKind::kWindow ||
+         kind == PlatformOptions::DisplayKind::kTerminal;
 }
 
-std::unique_ptr<Display> MakeDisplay(const PlatformOptions&) {
-  return std::make_unique<ConsoleDisplay>();
+std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
+  using Kind = PlatformOptions::DisplayKind;
+  if (options.display == Kind::kTerminal) return std::make_unique<ConsoleDisplay>();
+  // Answers from a pipe or a file are a script's: a window would ignore
+  // them and wait for keys.  A window only when asked for by name.
+  if (options.display == Kind::kAuto && !StandardInputIsConsole()) {
+    return std::make_unique<ConsoleDisplay>();
+  }
+  std::string why = "this build has no window display";
+  if (windowMaker != nullptr) {
+    if (std::unique_ptr<Display> window = windowMaker(why)) return window;
+  }
+  if (options.display == Kind::kAuto) return std::make_unique<ConsoleDisplay>();
+  // Asked for and not to be had: the graphics start fails the way a missing
+  // adapter does, so the run's own start-up loop reports it.
+  std::fprintf(stderr, "quorvan: no window: %s\n", why.c_str());
+  return std::make_unique<ConsoleDisplay>(grNotDetected);
 }
 
 void ConnectLayers() { SetGraphicsStartHook(ConsoleHome); }
