@@ -28,6 +28,7 @@
 #include "window/quiet_libraries.h"
 #include "window/window_geometry.h"
 #include "window/window_icon.h"
+#include "window/key_queue.h"
 #include "window/window_keys.h"
 #include "window/window_present.h"
 #include "window/window_x11.h"
@@ -40,31 +41,6 @@ constexpr std::uint64_t kBreakCheckMs = 250;
 constexpr std::uint64_t kHoldSettleMs = 500;
 constexpr std::uint64_t kTitleNoteMs = 4000;  // how long the title tells where a picture went
 constexpr char kTitle[] = "quorvan";
-
-// Keys typed ahead, oldest first; when full, further keys are lost.
-class KeyQueue {
- public:
-  bool Empty() const { return count_ == 0; }
-  void Clear() { count_ = 0; }
-  void Push(const KeyEvent& key) {
-    if (count_ == kCapacity) return;
-    keys_[(first_ + count_++) % kCapacity] = key;
-  }
-  bool LastIsBreak() const {
-    return count_ > 0 && keys_[(first_ + count_ - 1) % kCapacity].kind == KeyEvent::kBreak;
-  }
-  KeyEvent Pop() {
-    KeyEvent key = keys_[first_];
-    first_ = (first_ + 1) % kCapacity;
-    --count_;
-    return key;
-  }
-
- private:
-  static constexpr int kCapacity = 128;
-  KeyEvent keys_[kCapacity];
-  int first_ = 0, count_ = 0;
-};
 
 class WindowDisplay final : public Display {
  public:

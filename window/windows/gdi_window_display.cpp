@@ -17,6 +17,7 @@
 #include "platform/screen/png_writer.h"
 #include "platform/windows/base/break_event.h"
 #include "platform/windows/console/console_display.h"
+#include "window/key_queue.h"
 #include "window/window_display.h"
 #include "window/window_geometry.h"
 #include "window/windows/gdi_keys.h"
@@ -30,31 +31,6 @@ constexpr UINT_PTR kTitleTimer = 1;
 constexpr UINT kTitleNoteMs = 4000;  // how long the title tells where a picture went
 constexpr DWORD kHoldSettleMs = 500;
 constexpr DWORD kBreakCheckMs = 250;
-
-// Keys typed ahead, oldest first; when full, further keys are lost.
-class KeyQueue {
- public:
-  bool Empty() const { return count_ == 0; }
-  void Clear() { count_ = 0; }
-  void Push(const KeyEvent& key) {
-    if (count_ == kCapacity) return;
-    keys_[(first_ + count_++) % kCapacity] = key;
-  }
-  bool LastIsBreak() const {
-    return count_ > 0 && keys_[(first_ + count_ - 1) % kCapacity].kind == KeyEvent::kBreak;
-  }
-  KeyEvent Pop() {
-    KeyEvent key = keys_[first_];
-    first_ = (first_ + 1) % kCapacity;
-    --count_;
-    return key;
-  }
-
- private:
-  static constexpr int kCapacity = 128;
-  KeyEvent keys_[kCapacity];
-  int first_ = 0, count_ = 0;
-};
 
 // The outer size of a window whose client area is width x height.
 SIZE OuterSize(int width, int height, DWORD style) {
