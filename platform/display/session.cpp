@@ -124,26 +124,3 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
 #endif
   return terminal();
 }
-
-void ConnectLayers() { SetGraphicsStartHook(ConsoleHome); }
-
-std::unique_ptr<Display> StartPlatform(const PlatformOptions& options) {
-  ConnectLayers();
-  std::unique_ptr<Display> display = MakeDisplay(options);
-  UseDisplay(display.get());
-  SetScreenshotPath(options.screenshotPath);
-  return display;
-}
-
-bool FinishPlatform(RunEnd end) {
-  if (end != RunEnd::kComplete && GraphicsOn()) {
-    PresentScreen();
-    WriteScreenshotIfAsked();
-    if (end == RunEnd::kStopped) CurrentDisplay().HoldAfterStop();
-  }
-  CurrentDisplay().Shutdown();
-  const bool written = !ScreenshotFailed();
-  SetScreenshotPath("");
-  UseDisplay(nullptr);
-  return written;
-}
