@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   std::atexit(RunLogFlushOnStop);
   const std::unique_ptr<Display> display = StartPlatform(options);
   const RunOutcome outcome = RunProgram();
-  TellStop(outcome.exitCode);
+  TellStop(outcome.exitCode, ErrorCharset(options));
   const bool screenshotWritten = FinishPlatform(outcome.end);
   // A run that failed says more by its own code than by its picture's.
   if (!screenshotWritten && outcome.exitCode == 0) return kScreenshotNotWritten;

@@ -183,7 +183,8 @@ std::string StopWords(int exitCode) {
   return "quorvan: " + words + ": " + std::to_string(exitCode) + "\n";
 }
 
-void TellStop(int exitCode) {
-  const std::string line = StopWords(exitCode);
+void TellStop(int exitCode, Charset charset) {
+  std::string line = StopWords(exitCode);
+  if (charset != Charset::kUtf8) line = Cp866ToCharset(Utf8ToCp866(line), charset);
   if (!line.empty()) std::fputs(line.c_str(), stderr);
 }

@@ -8,10 +8,13 @@
 
 #include <string>
 
+#include "platform/console/code_pages.h"
+
 // The line for a run that ended with exitCode, with its line end; empty for
 // a complete run, for the break (its "^C" says it) and for a code that is
 // not a run-time error's.
 std::string StopWords(int exitCode);
 
-// Writes StopWords(exitCode) to standard error.
-void TellStop(int exitCode);
+// Writes StopWords(exitCode) to standard error, in the given set (an
+// answer quoted there shows as the terminal shows the dialog).
+void TellStop(int exitCode, Charset charset = Charset::kUtf8);

@@ -40,6 +40,15 @@ TerminalCharsets CharsetsFor(const PlatformOptions& options) {
   return {own(STDOUT_FILENO), own(STDIN_FILENO)};
 }
 
+}  // namespace
+
+Charset ErrorCharset(const PlatformOptions& options) {
+  if (options.charset) return *options.charset;
+  return isatty(STDERR_FILENO) == 1 ? options.localeCharset : Charset::kUtf8;
+}
+
+namespace {
+
 #ifdef QUORVAN_HAVE_WINDOW
 // The window display lives in quorvan-window.so, in the program's module
 // directory (beside the program in the build tree), loaded only here: SDL

@@ -58,6 +58,11 @@ bool ReadPlatformOptions(PlatformOptions& options, std::string& error);
 // InitGraph.
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options);
 
+// The set standard error's plain words are written in: the setting's, else
+// the locale's where standard error is a terminal, else UTF-8 (on Windows,
+// UTF-8 always, as its console output).
+Charset ErrorCharset(const PlatformOptions& options);
+
 // Sets the hooks between the layers, once for the process: when graphics
 // mode starts, the console's cursor goes to the top-left cell.
 void ConnectLayers();

@@ -3,9 +3,11 @@
 // letters they are, the log in code page 866 whatever the terminal holds;
 // a locale without Cyrillic keeps UTF-8; a pipe keeps UTF-8 unless the set
 // is asked for.  The locales are made for the test with localedef.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -175,6 +177,31 @@ TEST_F(TerminalCharset, CyrillicTypedInKoi8RIsEchoedAndTheLogStaysCp866) {
   EXPECT_EQ(log, std::vector<std::string>(typical.begin(), typical.begin() + 3));
   EXPECT_NE(ReadFile(launch.errorFile).find("\"Ёжик\""), std::string::npos)
       << "the answer as it was read, in the plain words: " << ReadFile(launch.errorFile);
+}
+
+// Standard error on a terminal of the locale's set gets the plain words in
+// that set, an answer quoted there as the dialog shows it; in a file they
+// stay UTF-8 (the test above).
+TEST_F(TerminalCharset, PlainWordsOnATerminalAreInItsSet) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  Scratch scratch;
+  Launch launch = InLocale(scratch.Path(), "ru_RU.KOI8-R", false);
+  launch.errorFile = ptsname(master);
+  std::string output;
+  const Ending end = RunBinary(launch, "Ёжик\n", &output);
+  EXPECT_EQ(end.exitCode, 106);
+  // The child has ended: what it wrote waits in the terminal.
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  std::string words;
+  char buffer[512];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) words.append(buffer, n);
+  close(master);
+  EXPECT_NE(words.find(Iconv("KOI8-R", "the answer \"Ёжик\" is not a number")), std::string::npos)
+      << words;
+  EXPECT_EQ(words.find("\xd0"), std::string::npos) << "no UTF-8 in a KOI8-R terminal: " << words;
 }
 
 // From a pipe to a pipe the bytes are UTF-8 in any locale, and in the set

@@ -52,3 +52,5 @@ std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   std::fprintf(stderr, "quorvan: no window: %s\n", why.c_str());
   return std::make_unique<ConsoleDisplay>(grNotDetected);
 }
+
+Charset ErrorCharset(const PlatformOptions&) { return Charset::kUtf8; }
