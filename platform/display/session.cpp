@@ -20,10 +20,12 @@
 
 namespace {
 
+#ifdef QUORVAN_HAVE_WINDOW
 std::string_view Variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
 }
+#endif
 
 // A window that can't be had: the terminal, whose graphics start-up fails
 // the way a missing adapter does, so the run's own start-up loop reports it.
