@@ -95,7 +95,7 @@ constexpr std::array<char16_t, 128> kIso8859_5High = {
 // What a code page 866 character stands as where a set lacks it: box drawing
 // as + - = |, shades and blocks as #, the signs by their look.  The letters
 // of the Russian alphabet are in every set.
-constexpr std::string_view kStandIns =
+constexpr std::string_view kAsciiSubstitutes =
     "????????????????????????????????????????????????"  // 0x80-0xAF
     "###|++++++|+++++"                                  // 0xB0
     "++++-++++++++=++"                                  // 0xC0
@@ -103,7 +103,7 @@ constexpr std::string_view kStandIns =
     "????????????????"                                  // 0xE0
     "EeEeIiUuo..vN*# ";                                 // 0xF0
 
-static_assert(kStandIns.size() == 128);
+static_assert(kAsciiSubstitutes.size() == 128);
 
 const std::array<char16_t, 128>* HighHalf(Charset charset) {
   switch (charset) {
@@ -125,7 +125,7 @@ const std::array<char16_t, 128>* HighHalf(Charset charset) {
 
 // Both directions of every 8-bit set, made once from the tables above.
 struct Mapping {
-  std::array<std::uint8_t, 128> fromCp866{};  // 0: the stand-in
+  std::array<std::uint8_t, 128> fromCp866{};  // 0: none, the ASCII substitute
   std::array<std::int16_t, 128> toCp866{};    // kNoCp866: none
 };
 
@@ -229,8 +229,8 @@ int Cp866ToEightBit(Charset charset, std::uint8_t cp866) {
   return MappingOf(charset).fromCp866[cp866 - 0x80];
 }
 
-char Cp866StandIn(std::uint8_t cp866) {
-  return cp866 < 0x80 ? static_cast<char>(cp866) : kStandIns[cp866 - 0x80];
+char Cp866AsciiSubstitute(std::uint8_t cp866) {
+  return cp866 < 0x80 ? static_cast<char>(cp866) : kAsciiSubstitutes[cp866 - 0x80];
 }
 
 int EightBitToCp866(Charset charset, std::uint8_t byte) {
@@ -247,7 +247,7 @@ std::string Cp866ToCharset(std::string_view cp866, Charset charset) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte < 0x80) continue;
     const int mapped = Cp866ToEightBit(charset, byte);
-    c = mapped != 0 ? static_cast<char>(mapped) : Cp866StandIn(byte);
+    c = mapped != 0 ? static_cast<char>(mapped) : Cp866AsciiSubstitute(byte);
   }
   return out;
 }

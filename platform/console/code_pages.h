@@ -7,7 +7,7 @@
 //   std::string typed = CharsetToCp866(bytes, Charset::kKoi8R);
 //
 // A character of code page 866 that the other set lacks (the box drawing in
-// CP1251 or ISO-8859-5, Ў in KOI8-R...) is written as an ASCII stand-in of
+// CP1251 or ISO-8859-5, Ў in KOI8-R...) is written as an ASCII substitute of
 // one cell (+ - = | # ...), so that lines keep their layout.  A byte of
 // the other set that code page 866 lacks reads as '?'.
 #pragma once
@@ -43,9 +43,9 @@ bool LocaleCharset(Charset& charset);
 char32_t EightBitToUnicode(Charset charset, std::uint8_t byte);
 
 // What a code page 866 byte becomes in another set (0 where the set lacks it
-// and the stand-in is written).
+// and the substitute is written).
 int Cp866ToEightBit(Charset charset, std::uint8_t cp866);
-char Cp866StandIn(std::uint8_t cp866);
+char Cp866AsciiSubstitute(std::uint8_t cp866);
 
 std::string Cp866ToCharset(std::string_view cp866, Charset charset);
 // Malformed UTF-8 and characters code page 866 lacks become replacement.

@@ -5,7 +5,6 @@
 // is asked for.  The locales are made for the test with localedef.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,42 +15,13 @@
 #include <vector>
 
 #include "tests/support/child.h"
+#include "tests/support/iconv_text.h"
 #include "tests/support/scratch.h"
 #include "tests/support/texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// text in another set, by the C library's converter (not the program's).
-std::string Iconv(const char* to, const std::string& utf8) {
-  iconv_t cd = iconv_open(to, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
-  std::string in = utf8;
-  std::string out(in.size() * 4 + 4, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size(), outLeft = out.size();
-  const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) return "";
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
-// The terminal turns each line end into CR CR LF (output processing stays on).
-std::string Screen(const std::string& raw) {
-  std::string text;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw.compare(i, 3, "\r\r\n") == 0) {
-      text += "\r\n";
-      i += 2;
-    } else {
-      text += raw[i];
-    }
-  }
-  return text;
-}
 
 struct Locale {
   const char* name;     // LC_ALL
@@ -109,7 +79,7 @@ std::string TerminalCharset::why_;
 // Types into the terminal once the prompt (in the terminal's set) is shown
 // and the program waits for keys.
 void AtPrompt(Child& child, std::size_t& seen, const std::string& prompt, const std::string& keys) {
-  ASSERT_TRUE(child.WaitForOutput(prompt, kRunDeadlineMs, seen)) << Screen(child.Output());
+  ASSERT_TRUE(child.WaitForOutput(prompt, kRunDeadlineMs, seen)) << PtyText(child.Output());
   seen = child.Output().find(prompt, seen) + prompt.size();
   ASSERT_TRUE(child.WaitForRawMode(kRunDeadlineMs)) << "the terminal never went raw";
   child.Send(keys);
@@ -151,7 +121,7 @@ TEST_F(TerminalCharset, TheDialogAndTheTypedKeysInTheTerminalsSet) {
     const std::string expected = kTitles + "\r\n" + kEpsPrompt + "0.00й\b \b2\r\n" +
                                  kIntervalPrompt + "1 10\r\nF(3.532) = -3.582\r\n" +
                                  "Press any key to exit\r\n";
-    EXPECT_EQ(Screen(child.Output()), Iconv(c.shown, expected)) << what;
+    EXPECT_EQ(PtyText(child.Output()), Iconv(c.shown, expected)) << what;
     EXPECT_EQ(ReadFile(scratch.Log()), Joined(TypicalLogLines())) << what;
   }
 }
@@ -167,7 +137,7 @@ TEST_F(TerminalCharset, CyrillicTypedInKoi8RIsEchoedAndTheLogStaysCp866) {
   if (HasFatalFailure()) return;
   const Ending end = child.Finish(kRunDeadlineMs);
   EXPECT_EQ(end.exitCode, 106);
-  const std::string shown = Screen(child.Output());
+  const std::string shown = PtyText(child.Output());
   EXPECT_NE(shown.find(Iconv("KOI8-R", kEpsPrompt + "Ёжик\r\nRuntime error 106 at ")),
             std::string::npos)
       << shown;

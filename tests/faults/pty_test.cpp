@@ -28,20 +28,6 @@ constexpr int kStillWaitingMs = 300;
 // With the screen out of sight, the terminal shows the exit prompt as a line.
 const std::string kExitPrompt = "Press any key to exit\r\n";
 
-// The terminal turns each line end into CR CR LF (output processing stays on).
-std::string Screen(const std::string& raw) {
-  std::string text;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw.compare(i, 3, "\r\r\n") == 0) {
-      text += "\r\n";
-      i += 2;
-    } else {
-      text += raw[i];
-    }
-  }
-  return text;
-}
-
 bool SameMode(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
@@ -58,7 +44,7 @@ class TerminalRun {
 
   // Waits for the prompt and for the key wait behind it, then types.
   void AtPrompt(const std::string& prompt, const std::string& keys) {
-    ASSERT_TRUE(child_.WaitForOutput(prompt, kRunDeadlineMs, seen_)) << Screen(child_.Output());
+    ASSERT_TRUE(child_.WaitForOutput(prompt, kRunDeadlineMs, seen_)) << PtyText(child_.Output());
     seen_ = child_.Output().find(prompt, seen_) + prompt.size();
     ASSERT_TRUE(child_.WaitForRawMode(kRunDeadlineMs)) << "the terminal never went raw";
     child_.Send(keys);
@@ -66,7 +52,7 @@ class TerminalRun {
   // After the result line the exit prompt waits for a key: the log is whole by then.
   void AtExitPrompt(const std::string& key) {
     const std::string prompt = "F(3.532) = -3.582\r\r\nPress any key to exit\r";
-    ASSERT_TRUE(child_.WaitForOutput(prompt, kRunDeadlineMs, seen_)) << Screen(child_.Output());
+    ASSERT_TRUE(child_.WaitForOutput(prompt, kRunDeadlineMs, seen_)) << PtyText(child_.Output());
     ASSERT_TRUE(child_.StillRunningAfter(kStillWaitingMs)) << "the exit prompt did not wait";
     EXPECT_EQ(ReadFile(scratch_.Log()), Joined(TypicalLogLines()));
     child_.Send(key);
@@ -78,7 +64,7 @@ class TerminalRun {
     ASSERT_EQ(tcgetattr(child_.Terminal(), &now), 0);
     EXPECT_TRUE(SameMode(now, child_.ModeAtStart())) << "the terminal's mode was not given back";
   }
-  std::string Text() const { return Screen(child_.Output()); }
+  std::string Text() const { return PtyText(child_.Output()); }
 
  private:
   static Launch Options(const fs::path& dir, bool jobControl) {

@@ -4,7 +4,6 @@
 #include "platform/console/code_pages.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <stdlib.h>
 
 #include <clocale>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/console/cp866.h"
+#include "tests/support/iconv_text.h"
 
 namespace {
 
@@ -23,22 +23,6 @@ constexpr EightBitSet kEightBitSets[] = {
     {Charset::kKoi8R, "KOI8-R"}, {Charset::kKoi8U, "KOI8-U"},         {Charset::kCp1251, "CP1251"},
     {Charset::kCp866, "CP866"},  {Charset::kIso8859_5, "ISO-8859-5"},
 };
-
-// text converted by the C library; empty when it cannot convert all of it.
-std::string Iconv(const char* to, const char* from, const std::string& text) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
-  std::string in = text;
-  std::string out(in.size() * 4 + 4, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size(), outLeft = out.size();
-  const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) return "";
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 std::string Utf8Of(char32_t code) {
   std::string out;
@@ -91,7 +75,7 @@ TEST(CodePages, EveryCharacterBothSetsHaveRoundTrips) {
       if (!system.empty()) {
         EXPECT_EQ(written, system) << set.iconvName << " from code page 866 " << std::hex << c;
       } else {
-        EXPECT_EQ(written, std::string(1, Cp866StandIn(static_cast<std::uint8_t>(c))))
+        EXPECT_EQ(written, std::string(1, Cp866AsciiSubstitute(static_cast<std::uint8_t>(c))))
             << set.iconvName << " from code page 866 " << std::hex << c;
       }
     }
@@ -113,8 +97,8 @@ TEST(CodePages, TheRussianLettersAreInEverySetBothWays) {
 }
 
 // Shown as each terminal shows it: the set's own symbol where it has one,
-// else a stand-in of one cell, so that a frame keeps its shape.
-TEST(CodePages, WhatASetLacksBecomesAStandInOfOneCell) {
+// else an ASCII substitute of one cell, so that a frame keeps its shape.
+TEST(CodePages, WhatASetLacksBecomesAnAsciiSubstituteOfOneCell) {
   const std::string drawn = "┌─┐│└┘╔═╗║╚╝╟╫╓░▒▓█▄▌▐▀ЄїЎ°∙·√№¤■";
   struct Case {
     EightBitSet set;

@@ -418,6 +418,19 @@ bool UnprivilegedRunPossible(std::string& why) {
   return !UnprivilegedBinary(why).empty();
 }
 
+std::string PtyText(const std::string& raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw.compare(i, 3, "\r\r\n") == 0) {
+      text += "\r\n";
+      i += 2;
+    } else {
+      text += raw[i];
+    }
+  }
+  return text;
+}
+
 Ending RunBinary(const Launch& launch, std::string_view input, std::string* output) {
   Child child(launch);
   child.Send(input);

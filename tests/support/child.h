@@ -110,5 +110,9 @@ class Child {
 // run instead, removed when the tests end.
 bool UnprivilegedRunPossible(std::string& why);
 
+// What a pseudo-terminal showed, with the terminal's line ends (each one
+// CR CR LF: the program's CR LF through output processing) as CR LF again.
+std::string PtyText(const std::string& raw);
+
 // The whole run with input given at once and then ended.
 Ending RunBinary(const Launch& launch, std::string_view input, std::string* output);
