@@ -1,31 +1,18 @@
 #include "run/stop.h"
 
 #include <cstdio>
-#include <iterator>
 
 #include "platform/console/console.h"
 #include "run/run_log.h"
 
 namespace {
 
-// The unit of the statement that stopped the latest run (0 for none), and
-// the file that holds each unit's statements, for the stop's words.
+// The unit of the statement that stopped the latest run (0 for none).
 std::uint16_t stopUnit = 0;
-
-constexpr std::string_view kUnitFiles[] = {
-    "run/program.cpp",      "numeric/objective.cpp",  "numeric/golden_section.cpp",
-    "numeric/real6.cpp",    "numeric/real6_text.cpp", "numeric/round.cpp",
-    "plot/startup.cpp",     "plot/axes.cpp",          "plot/curve.cpp",
-    "plot/exit_prompt.cpp",
-};
-static_assert(std::size(kUnitFiles) == kUnitExitPrompt);
 
 }  // namespace
 
-std::string_view StopFile() {
-  if (stopUnit == 0 || stopUnit > std::size(kUnitFiles)) return "";
-  return kUnitFiles[stopUnit - 1];
-}
+std::uint16_t LatestStopUnit() { return stopUnit; }
 
 ShortText ReportLine(const RunError& error) {
   char line[64];

@@ -27,6 +27,6 @@ ShortText ReportLine(const RunError& error);
 // break).
 RunOutcome StopRun(const RunError& error);
 
-// The file of the statement that stopped the latest run ("" for none), for
-// the stop's words.
-std::string_view StopFile();
+// The unit (StopUnit) of the statement that stopped the latest run, 0 for
+// none, for the stop's words.
+std::uint16_t LatestStopUnit();

@@ -41,10 +41,6 @@ std::string Number(long double value, const char* format = "%.10Lg") {
   return text;
 }
 
-bool InFile(std::string_view file, std::string_view tail) {
-  return file.size() >= tail.size() && file.substr(file.size() - tail.size()) == tail;
-}
-
 // A malformed answer, by what was typed.
 std::string MalformedWords() {
   const std::string_view cp866 = Input().LastWord();
@@ -77,12 +73,12 @@ std::string OverflowWords() {
   const RunValues values = LatestValues();
   const auto a = static_cast<long double>(values.a);
   const auto b = static_cast<long double>(values.b);
-  const std::string_view file = StopFile();
-  if (InFile(file, "numeric/golden_section.cpp")) {
+  const std::uint16_t unit = LatestStopUnit();
+  if (unit == kUnitSearch) {
     return "floating-point overflow: the interval is too long (B - A is beyond the largest "
            "number, about 1.19e4932)";
   }
-  if (!InFile(file, "numeric/objective.cpp")) return "floating-point overflow";
+  if (unit != kUnitObjective) return "floating-point overflow";
   const auto x = static_cast<long double>(LastArgumentOfF());
   const std::string at = " at x = " + Number(x);
   if (std::fabs(x) > kLargestX) {
@@ -108,7 +104,7 @@ std::string OverflowWords() {
 }
 
 std::string InvalidWords() {
-  if (!InFile(StopFile(), "plot/curve.cpp")) return FindRunError(kInvalidFloatOperation)->words;
+  if (LatestStopUnit() != kUnitCurve) return FindRunError(kInvalidFloatOperation)->words;
   const auto x = static_cast<long double>(LatestValues().xMin);
   // Written out, not printed from kLargestPlotted: the product sits next to
   // a tie at one decimal, and each CPU's long double rounds it its own way.
