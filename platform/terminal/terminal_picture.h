@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/base/framebuffer.h"
-#include "platform/terminal/terminal_query.h"
+#include "platform/terminal/terminal_answers.h"
 
 enum class PictureProtocol { kSixel, kKitty, kIterm };
 
