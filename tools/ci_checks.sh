@@ -557,6 +557,9 @@ windows() {
     '0.002\r\n1 10\r\n|' 'ноль\n|' '|'
     # The log's name taken by a directory: access denied (5).
     '0.002\n1 10\n|mkdir quorvan.log'
+    # Another character set asked for: the output in it, and an answer in
+    # it read back (ноль in KOI8-R, where a number belongs).
+    '0.002\n1 10\n|export QUORVAN_CHARSET=cp866' '\316\317\314\330\n|export QUORVAN_CHARSET=koi8-r'
   )
   # Both run in the same directory, one after the other; Windows names it
   # its own way (Z:\...) in the words on standard error.
@@ -583,10 +586,10 @@ windows() {
   local setting
   mkdir -p "$work/settings"
   for setting in QUORVAN_CHARSET=klingon QUORVAN_PROMPT=fast QUORVAN_SCREENSHOT=shot.txt \
-    QUORVAN_SCREENSHOT=missing/shot.png QUORVAN_DISPLAY=sixel; do
+    QUORVAN_SCREENSHOT=missing/shot.png QUORVAN_DISPLAY=kitty; do
     local expected said
-    if [[ $setting == QUORVAN_DISPLAY=sixel ]]; then
-      expected=$'quorvan: QUORVAN_DISPLAY is "sixel"; it must be "window", "terminal" or empty\nexit 2'
+    if [[ $setting == QUORVAN_DISPLAY=kitty ]]; then
+      expected=$'quorvan: QUORVAN_DISPLAY is "kitty"; it must be "window", "terminal", "sixel" or empty\nexit 2'
     else
       expected=$(cd "$work/settings" && env "$setting" "$host" </dev/null 2>&1 >/dev/null; echo "exit $?")
     fi
@@ -619,6 +622,10 @@ windows() {
   }
   echo "Windows and Linux: the same output, standard error, log and exit code for every dialog and for Ctrl-C, the same screenshot, the same words for refused settings"
   console_dialog "$build" "$work/console"
+  # The console's picture: wine's console passes the questions and the
+  # sixel picture on to an xterm that shows them.
+  bash "$root/tests/platform/terminal_picture_run_test.sh" "$host" "$root/tools/terminal_grab.py" \
+    "$root/tools/window_picture.py" xterm_wine "$build/quorvan.exe"
   # The window on an X server of the check's own (the check has no display):
   # wine's server is restarted there with its DISPLAY, and again without.
   local wm_close="$build/wm_close"

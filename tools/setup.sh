@@ -25,7 +25,7 @@ test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
   g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64
   autopkgtest crossbuild-essential-arm64 pkg-config:arm64 libsdl2-dev:arm64
-  g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip)
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip unzip)
 bench_packages=(libbenchmark-dev libgsl-dev xvfb xdotool x11-utils libx11-dev libxdamage-dev libsixel-dev)
 # The page: emscripten (with nodejs), pako for its pictures; its tests drive
 # chromium with playwright-core from npm.

@@ -12,20 +12,26 @@
 #   mlterm_ask   mlterm, asked: it answers sixel; its own white ground, which
 #                shows wherever a picture leaves a cell unpainted; scale 1;
 #   konsole_iterm  QUORVAN_DISPLAY=iterm in Konsole: iTerm2's inline images
-#                (PNG); 1000 x 800 pixels with a toolbar above, scale 1.
+#                (PNG); 1000 x 800 pixels with a toolbar above, scale 1;
+#   xterm_wine   the Windows program (WINDOWS_EXE) under wine, whose console
+#                passes the questions and the picture on to the xterm, asked:
+#                the first prompt as in xterm_ask (QUORVAN is the reference
+#                then), and the run's end (see below).
 # Each: the screen at the blinking exit prompt; then Ctrl-C: exit code 255,
 # and the last picture stays (the program's own screenshot of it, exactly)
 # after the shell has written a line below it.
 #
-#   terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE CASE
+#   terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE CASE [WINDOWS_EXE]
+# (xterm_wine: WINEPREFIX names the prefix, its server already running.)
 set -u
 
 usage="usage: terminal_picture_run_test.sh QUORVAN TERMINAL_GRAB WINDOW_PICTURE"
-usage+=" xterm_ask|xterm_sixel|kitty_ask|mlterm_ask|konsole_iterm"
+usage+=" xterm_ask|xterm_sixel|kitty_ask|mlterm_ask|konsole_iterm|xterm_wine [WINDOWS_EXE]"
 program=${1:?$usage}
 grab_tool=${2:?$usage}
 picture=${3:?$usage}
 case=${4:?$usage}
+windows_exe=${5:-}
 
 fail() {
   echo "FAIL ($case): $*" >&2
@@ -36,6 +42,7 @@ case "$case" in
   konsole_iterm) tools="konsole dbus-run-session" packages="konsole dbus" ;;
   mlterm_ask) tools=mlterm packages=mlterm ;;
   kitty_ask) tools=kitty packages=kitty ;;
+  xterm_wine) tools="xterm wine" packages="xterm wine" ;;
   *) tools=xterm packages=xterm ;;
 esac
 for tool in Xvfb xdpyinfo xdotool $tools import python3 timeout; do
@@ -43,12 +50,18 @@ for tool in Xvfb xdpyinfo xdotool $tools import python3 timeout; do
     fail "$tool is missing (packages xvfb x11-utils xdotool $packages imagemagick python3)"
 done
 program=$(realpath "$program")
+# What runs in the terminal: the program itself, or its Windows build.
+inside=$(printf %q "$program")
+if [[ $case == xterm_wine ]]; then
+  [[ -f $windows_exe && -n ${WINEPREFIX:-} ]] || fail "xterm_wine needs WINDOWS_EXE and WINEPREFIX"
+  inside="WINEDEBUG=-all wine $(printf %q "$(realpath "$windows_exe")")"
+fi
 
 source "$(dirname "$0")/../../tools/xvfb_session.sh"
 start_xvfb 1600x1200x24
 
 case "$case" in
-  xterm_ask) terminal=xterm columns=120 rows=45 scale=1 display= ;;
+  xterm_ask | xterm_wine) terminal=xterm columns=120 rows=45 scale=1 display= ;;
   xterm_sixel) terminal=xterm columns=215 rows=76 scale=2 display=sixel ;;
   kitty_ask) terminal=kitty scale=1 display= ;;
   mlterm_ask) terminal=mlterm columns=120 rows=45 scale=1 display= ;;
@@ -73,7 +86,7 @@ cat >"$dir/inside.sh" <<INSIDE
 cd "$dir"
 : >"$dir/started"
 env -u DISPLAY ${display:+QUORVAN_DISPLAY=$display} QUORVAN_SCREENSHOT="$dir/shot.png" \
-  "$program" 2>"$dir/stderr"
+  $inside 2>"$dir/stderr"
 echo \$? >"$dir/code"
 echo "SHELL GOES ON"
 : >"$dir/shell_line"
@@ -81,8 +94,12 @@ sleep 60
 INSIDE
 if [[ $terminal == xterm ]]; then
   # Colour registers for 16 colours and room for a picture of 1280 x 960.
+  # Windows tells no console's pixels: the wine case asks xterm for them
+  # (CSI 14 t), which xterm answers once its window operations are allowed.
+  window_ops=()
+  [[ $case == xterm_wine ]] && window_ops=(-xrm 'XTerm*allowWindowOps: true')
   xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm 'XTerm*maxGraphicSize: 2000x2000' \
-    -fa '' -fn fixed -bg black -fg gray -geometry "${columns}x${rows}+0+0" -T quorvan-term \
+    "${window_ops[@]}" -fa '' -fn fixed -bg black -fg gray -geometry "${columns}x${rows}+0+0" -T quorvan-term \
     -e bash "$dir/inside.sh" &
 elif [[ $terminal == konsole ]]; then
   mkdir -p "$tmp/home/.config"
@@ -147,6 +164,21 @@ wait_file 60 "$dir/started" "the $terminal did not start the program"
 wait_shown 90 "the first prompt" same "$dir/ref.png" "$dir/screen.ppm" --region $first_prompt
 type_line "0.002"
 type_line "1 10"
+if [[ $case == xterm_wine ]]; then
+  # wine's console counts what passes through it as text: it ends a line at
+  # every console width and writes rows out again, which lands some of the
+  # later updates of the picture elsewhere.  Its first picture is whole (the
+  # prompt above); the run is then checked by its end: a key typed ahead
+  # ends it at the exit prompt, with the reference's screen and no word.
+  timeout 10 xdotool type q || fail "xdotool could not type q"
+  wait_file 60 "$dir/shell_line" "the run under wine did not end"
+  [[ $(cat "$dir/code") == 0 ]] || fail "the run under wine ended with $(cat "$dir/code"), not 0"
+  python3 "$picture" same "$dir/ref.png" "$dir/shot.png" --blinking ||
+    fail "the run under wine ended on another screen than the reference's"
+  [[ ! -s $dir/stderr ]] || fail "the program wrote to standard error: $(cat "$dir/stderr")"
+  echo "ok ($case): wine's console on the xterm shows the screen at scale $scale; the run ends as the reference"
+  exit 0
+fi
 wait_shown 20 "the blinking exit prompt" prompt "$dir/ref.png" "$dir/screen.ppm"
 python3 "$picture" same "$dir/ref.png" "$dir/screen.ppm" --blinking ||
   fail "the $terminal at the exit prompt does not show the reference screen"

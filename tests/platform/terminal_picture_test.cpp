@@ -191,6 +191,18 @@ TEST(TerminalAnswers, AreReadOutOfWhatTheTerminalSends) {
     EXPECT_EQ(answers.areaHeight, c.areaHeight) << c.what;
     EXPECT_EQ(keys, c.keys) << c.what;
     EXPECT_EQ(unread, c.unread == std::string::npos ? c.bytes.size() : c.unread) << c.what;
+    // The same bytes arriving one by one: the same answers, and the same
+    // keys once the wait is over (a cut answer is no key).
+    AnswerCollector collector;
+    for (char b : c.bytes) collector.Take(std::string_view(&b, 1));
+    EXPECT_EQ(collector.answers.attributes, c.attributes) << c.what;
+    EXPECT_EQ(collector.answers.sixel, c.sixel) << c.what;
+    EXPECT_EQ(collector.answers.areaWidth, c.areaWidth) << c.what;
+    EXPECT_EQ(collector.Done(), c.attributes) << c.what;
+    EXPECT_EQ(collector.Begun(), c.unread != std::string::npos) << c.what;
+    std::string finished = c.keys;
+    if (c.unread == 0) finished = c.bytes.substr(0, 2);  // a string's opening, for the key reader
+    EXPECT_EQ(collector.Finish(), finished) << c.what;
   }
   // The largest sixel image (xterm's answer), and a refusal of the question.
   TerminalAnswers answers;

@@ -6,35 +6,81 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/base/break_flag.h"
+#include "platform/console/console.h"
 #include "platform/console/cp866.h"
+#include "platform/screen/graph.h"
+#include "platform/screen/screen_buffer.h"
+#include "platform/terminal/terminal_keys.h"
 #include "platform/windows/base/break_event.h"
 #include "platform/windows/base/windows_error.h"
 #include "platform/windows/console/console_keys.h"
+#include "platform/windows/console/console_query.h"
 
 namespace {
 
 // The console's own settings, put back on every way out; the control
 // handler's thread may do it while the program's thread runs.
 std::atomic<bool> modeSaved{false};
+std::atomic<bool> outModeSaved{false};
 std::atomic<bool> codePageSaved{false};
 HANDLE savedInput = nullptr;
 DWORD savedMode = 0;
+HANDLE savedOutput = nullptr;
+DWORD savedOutMode = 0;
 UINT savedCodePage = 0;
+
+// The console's code page for each set the program writes in.
+UINT CodePageOf(Charset charset) {
+  switch (charset) {
+    case Charset::kKoi8R:
+      return 20866;
+    case Charset::kKoi8U:
+      return 21866;
+    case Charset::kCp1251:
+      return 1251;
+    case Charset::kCp866:
+      return 866;
+    case Charset::kIso8859_5:
+      return 28595;
+    case Charset::kUtf8:
+      break;
+  }
+  return CP_UTF8;
+}
+
+// The bytes of a typed key, one at a time, for the terminal's key decoders.
+class TypedBytes final : public KeyBytes {
+ public:
+  explicit TypedBytes(const std::string& bytes) : bytes_(bytes) {}
+  int Next() override {
+    return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_++]) : -1;
+  }
+  void PushBack(int) override { --at_; }
+  bool AtEnd() const { return at_ >= bytes_.size(); }
+
+ private:
+  const std::string& bytes_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace
 
 void RestoreConsole() {
   if (modeSaved.exchange(false)) SetConsoleMode(savedInput, savedMode);
+  if (outModeSaved.exchange(false)) SetConsoleMode(savedOutput, savedOutMode);
   if (codePageSaved.exchange(false)) SetConsoleOutputCP(savedCodePage);
 }
 
-ConsoleDisplay::ConsoleDisplay(int graphicsResult)
+ConsoleDisplay::ConsoleDisplay(int graphicsResult, ConsolePictures pictures, Charset charset)
     : in_(GetStdHandle(STD_INPUT_HANDLE)),
       out_(GetStdHandle(STD_OUTPUT_HANDLE)),
-      graphicsResult_(graphicsResult) {}
+      graphicsResult_(graphicsResult),
+      pictures_(pictures),
+      charset_(charset) {}
 
 ConsoleDisplay::~ConsoleDisplay() { Shutdown(); }
 
@@ -54,7 +100,7 @@ void ConsoleDisplay::TakeConsole() {
   DWORD mode;
   if (out_ != nullptr && GetConsoleMode(out_, &mode)) {
     savedCodePage = GetConsoleOutputCP();
-    if (SetConsoleOutputCP(CP_UTF8)) codePageSaved = true;
+    if (SetConsoleOutputCP(CodePageOf(charset_))) codePageSaved = true;
   }
   if (IsConsole() && GetConsoleMode(in_, &mode)) {
     savedInput = in_;
@@ -81,19 +127,110 @@ int ConsoleDisplay::WriteAll(const std::string& bytes) {
   return 0;
 }
 
-int ConsoleDisplay::WriteText(std::string_view cp866, bool) { return WriteAll(Cp866ToUtf8(cp866)); }
+// While the picture shows the screen, text of graphics mode is in it.
+int ConsoleDisplay::WriteText(std::string_view cp866, bool inGraphics) {
+  if (picture_ && inGraphics && !DirectVideo()) return 0;
+  return WriteAll(Cp866ToCharset(cp866, charset_));
+}
 
-void ConsoleDisplay::WriteReport(std::string_view cp866) { WriteAll(Cp866ToUtf8(cp866)); }
+void ConsoleDisplay::WriteReport(std::string_view cp866) {
+  if (picture_ && GraphicsOn()) return;
+  WriteAll(Cp866ToCharset(cp866, charset_));
+}
 
-// The screen is out of sight: on a console the exit prompt stands as a
-// line.  From a pipe the output depends on the input's bytes alone.
+// The screen out of sight: on a console the exit prompt stands as a line.
+// From a pipe the output depends on the input's bytes alone.
 void ConsoleDisplay::ShowKeyPrompt(std::string_view cp866) {
-  if (IsConsole()) WriteAll(Cp866ToUtf8(cp866) + "\r\n");
+  if (!picture_ && IsConsole()) WriteAll(Cp866ToCharset(cp866, charset_) + "\r\n");
 }
 
 void ConsoleDisplay::Shutdown() {
+  EndPicture();
   if (taken_) RestoreConsole();
   taken_ = false;
+}
+
+int ConsoleDisplay::OpenGraphics() {
+  if (graphicsResult_ == grOk) StartPicture();
+  return graphicsResult_;
+}
+
+// Asked once, at the first start of graphics mode, of a console that is
+// both the input and the output (the answers come on the input).
+void ConsoleDisplay::StartPicture() {
+  if (pictureAsked_ || pictures_ == ConsolePictures::kNever) return;
+  pictureAsked_ = true;
+  DWORD mode;
+  if (!IsConsole() || !GetConsoleMode(out_, &mode)) return;
+  TakeConsole();
+  if (!outModeSaved) {
+    savedOutput = out_;
+    savedOutMode = mode;
+    outModeSaved = true;
+  }
+  // Escape sequences pass to the console as they are; one that cannot take
+  // them gets no questions and no picture.
+  if (!SetConsoleMode(out_, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    return;
+  }
+  const TerminalGrid grid = ReadConsoleGrid(out_);
+  TerminalQuestions questions;
+  questions.area = true;  // Windows tells no pixels of the console
+  questions.sixelLimit = true;
+  TerminalAnswers answers;
+  KeepTyped(AskConsole(in_, out_, questions, kAnswerWaitMs, answers));
+  if (BreakPending()) return;  // Ctrl-C ended the wait: the break, before anything is shown
+  const bool asked = pictures_ == ConsolePictures::kAsk;
+  if (asked && !answers.sixel) return;
+  PictureLayout layout = FitPicture(grid, answers.areaWidth, answers.areaHeight);
+  if (layout.scale == 0) return;
+  // Asked, only a console known to hold the picture gets it.
+  if (asked && layout.cellWidth == 0) return;
+  layout = LimitPicture(layout, answers.sixelWidth, answers.sixelHeight);
+  const TerminalPicture picture{PictureProtocol::kSixel, layout};
+  if (!PictureMemoryAtHand(picture)) return;
+  picture_ = picture;
+}
+
+template <typename Make>
+void ConsoleDisplay::WritePicture(Make make) {
+  std::string bytes;
+  try {
+    bytes = make();
+  } catch (const std::bad_alloc&) {
+    picture_.reset();
+    WriteAll("\x1b[H\x1b[2J");
+    return;
+  }
+  WriteAll(bytes);
+}
+
+void ConsoleDisplay::Present(const Framebuffer& screen, const PixelRect& dirty) {
+  if (picture_) WritePicture([&] { return UpdatePicture(*picture_, screen, dirty); });
+}
+
+// The last picture stays; what follows goes below it.
+void ConsoleDisplay::EndPicture() {
+  if (!picture_) return;
+  const PixelRect dirty = TakeDirtyRect();
+  if (!dirty.Empty()) WritePicture([&] { return UpdatePicture(*picture_, Screen(), dirty); });
+  if (picture_) WriteAll(ParkBelowPicture(*picture_));
+  picture_.reset();
+}
+
+// Keys typed while the console answered, as the keys they stand for.
+void ConsoleDisplay::KeepTyped(const std::string& bytes) {
+  TypedBytes next(bytes);
+  while (!next.AtEnd()) {
+    const int b = next.Next();
+    if (b == 0x1b) {
+      typed_.push_back(DecodeEscapeKey(next));
+    } else if (b >= 0x80) {
+      typed_.push_back(DecodeUtf8Key(b, next));
+    } else {
+      typed_.push_back({KeyEvent::kChar, b});
+    }
+  }
 }
 
 // Windows cannot wait on a pipe beside an event, and wine does not cancel a
@@ -202,7 +339,7 @@ bool ConsoleDisplay::ReadLine(char* buffer, int capacity, int& length) {
     }
   }
   if (!cut && !raw.empty() && raw.back() == '\r') raw.pop_back();
-  const std::string line = Utf8ToCp866(raw);
+  const std::string line = CharsetToCp866(raw, charset_);
   length = static_cast<int>(line.size()) < capacity ? static_cast<int>(line.size()) : capacity;
   if (length > 0) std::memcpy(buffer, line.data(), static_cast<std::size_t>(length));
   return whole;
@@ -210,7 +347,7 @@ bool ConsoleDisplay::ReadLine(char* buffer, int capacity, int& length) {
 
 bool ConsoleDisplay::KeyPressed() {
   TakeConsole();
-  if (pos_ < end_ || ended_) return true;
+  if (pos_ < end_ || ended_ || !typed_.empty()) return true;
   if (!IsConsole()) return FillBuffer(false) || ended_;
   // Events that are no key (a release, Shift alone, the mouse) are taken away.
   for (;;) {
@@ -225,6 +362,11 @@ bool ConsoleDisplay::KeyPressed() {
 
 KeyEvent ConsoleDisplay::ReadKey() {
   TakeConsole();
+  if (!typed_.empty()) {
+    const KeyEvent key = typed_.front();
+    typed_.pop_front();
+    return key;
+  }
   if (!IsConsole()) {
     if (pos_ == end_ && !FillBuffer()) {
       return BreakPending() && !ended_ ? KeyEvent{KeyEvent::kBreak, 0}
@@ -232,6 +374,7 @@ KeyEvent ConsoleDisplay::ReadKey() {
     }
     const auto b = static_cast<unsigned char>(buffer_[pos_++]);
     if (b < 0x80) return {KeyEvent::kChar, b};
+    if (charset_ != Charset::kUtf8) return DecodeEightBitKey(charset_, b);
     // The rest of a UTF-8 character, as far as it is at hand.
     std::string sequence(1, static_cast<char>(b));
     while (sequence.size() < 4 && pos_ < end_ && (buffer_[pos_] & 0xC0) == 0x80) {

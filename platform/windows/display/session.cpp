@@ -31,26 +31,37 @@ WindowMaker CurrentWindowMaker() { return windowMaker; }
 
 bool DisplayOffered(PlatformOptions::DisplayKind kind) {
   return kind == PlatformOptions::DisplayKind::kWindow ||
-         kind == PlatformOptions::DisplayKind::kTerminal;
+         kind == PlatformOptions::DisplayKind::kTerminal ||
+         kind == PlatformOptions::DisplayKind::kSixel;
 }
 
+// The console takes UTF-8 and shows it in any code page: the set changes
+// the bytes only where it is asked for.
 std::unique_ptr<Display> MakeDisplay(const PlatformOptions& options) {
   using Kind = PlatformOptions::DisplayKind;
-  if (options.display == Kind::kTerminal) return std::make_unique<ConsoleDisplay>();
+  const Charset charset = options.charset.value_or(Charset::kUtf8);
+  const auto console = [&](ConsolePictures pictures, int graphicsResult = grOk) {
+    return std::make_unique<ConsoleDisplay>(graphicsResult, pictures, charset);
+  };
+  if (options.display == Kind::kTerminal) return console(ConsolePictures::kNever);
+  if (options.display == Kind::kSixel) return console(ConsolePictures::kSixel);
   // Answers from a pipe or a file are a script's: a window would ignore
   // them and wait for keys.  A window only when asked for by name.
   if (options.display == Kind::kAuto && !StandardInputIsConsole()) {
-    return std::make_unique<ConsoleDisplay>();
+    return console(ConsolePictures::kNever);
   }
   std::string why = "this build has no window display";
   if (windowMaker != nullptr) {
     if (std::unique_ptr<Display> window = windowMaker(why)) return window;
   }
-  if (options.display == Kind::kAuto) return std::make_unique<ConsoleDisplay>();
+  // Without a window, the console shows the screen where it can.
+  if (options.display == Kind::kAuto) return console(ConsolePictures::kAsk);
   // Asked for and not to be had: the graphics start fails the way a missing
   // adapter does, so the run's own start-up loop reports it.
   std::fprintf(stderr, "quorvan: no window: %s\n", why.c_str());
-  return std::make_unique<ConsoleDisplay>(grNotDetected);
+  return console(ConsolePictures::kNever, grNotDetected);
 }
 
-Charset ErrorCharset(const PlatformOptions&) { return Charset::kUtf8; }
+Charset ErrorCharset(const PlatformOptions& options) {
+  return options.charset.value_or(Charset::kUtf8);
+}
