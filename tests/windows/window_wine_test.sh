@@ -14,6 +14,9 @@
 #   malformed  abc: the report stands in the window as in the reference;
 #              keys after it end the run with 106, the reference's report
 #              alone on standard output;
+#   cyrillic   the same for ноль, and for 0.002 then 1 Ёжик: Cyrillic typed
+#              from the keyboard's Russian group stands in the window as in
+#              the reference, small and capital letters;
 #   closed     the window closed as a window manager does (WM_DELETE_WINDOW)
 #              at the first prompt, and by Alt+F4 at the second: exit code
 #              255 and no report;
@@ -37,7 +40,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdpyinfo xdotool import python3 wine wineserver winepath; do
+for tool in Xvfb xdpyinfo setxkbmap xdotool import python3 wine wineserver winepath; do
   command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the tests}"
@@ -49,6 +52,10 @@ wineserver -k >/dev/null 2>&1
 wineserver -w
 trap 'wineserver -k >/dev/null 2>&1; wineserver -w; cleanup' EXIT
 start_xvfb 1920x1200x24
+# A keyboard with a Russian group beside the US one, before wine reads the
+# keyboard: xdotool then types Cyrillic by switching the group, with no key
+# remapped for each letter (wine lost the first press after a remap).
+setxkbmap -layout us,ru || fail "setxkbmap cannot give the X server a Russian group"
 export WINEDEBUG=-all
 wineserver -p 120 >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
@@ -56,7 +63,8 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 # Screen rectangles: the console's rows are 16 pixels high.
 first_prompt=0,64,191,79   # "Допустимая погрешность: ", row 5
 second_prompt=0,80,271,95  # "Интервал изменения аргумента A,B: ", row 6
-report_row=0,80,639,95     # the report after a malformed first answer, row 6
+first_report=0,80,639,95   # the report after a malformed first answer, row 6
+second_report=0,96,639,111 # and after a malformed second one, row 7
 
 # The Linux program's off-screen run of the same answers typed ahead into a
 # pipe, in directory $1: ref.png, ref.stdout, exit code in ref_code.
@@ -163,28 +171,47 @@ finish 30
 python3 "$picture" same "$ref" "$dir/shot.png" --blinking || fail "shot.png is not the reference screen"
 grep -q 'F(3.532) = -3.582' "$dir/quorvan.log" || fail "the run log lacks the result line"
 
-case=malformed
-dir="$tmp/$case"
-reference "$dir" $'abc\n'
-[[ $ref_code -eq 106 ]] || fail "the reference run ended with exit code $ref_code, not 106"
-start "$dir"
-wait_shown 30 "the first prompt" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
-type_line "abc"
-wait_shown 30 "the report" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $report_row
-python3 "$picture" same "$dir/ref.png" "$dir/grab.ppm" ||
-  fail "the window with the report does not show the reference screen"
-# The report ignores keys typed right after the stop, so press until it goes.
-deadline=$((${EPOCHREALTIME/./} + 30000000))
-while running && ((${EPOCHREALTIME/./} < deadline)); do
-  timeout 10 xdotool key space
-  sleep 0.2
-done
-finish 1
-[[ $code -eq 106 ]] || fail "the run ended with exit code $code, not 106"
-# Standard output holds the report alone: the dialog was the window's.
-report=$(grep -a '^Runtime error 106 at ' "$dir/ref.stdout" | tr -d '\r')
-[[ -n $report && $(tr -d '\r' <"$dir/stdout") == "$report" ]] ||
-  fail "standard output is not the reference's report ($report): $(cat "$dir/stdout")"
+# stopped NAME REPORT_ROW ANSWER...: the answers typed one per prompt stop
+# the run with a report, which stands in the window as in the reference;
+# keys after it end the run with 106, the reference's report alone on
+# standard output.
+stopped() {
+  case=$1
+  local row=$2 answer prompt
+  shift 2
+  dir="$tmp/$case"
+  reference "$dir" "$(printf '%s\n' "$@")"$'\n'
+  [[ $ref_code -eq 106 ]] || fail "the reference run ended with exit code $ref_code, not 106"
+  start "$dir"
+  prompt=$first_prompt
+  for answer in "$@"; do
+    wait_shown 30 "the prompt for $answer" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $prompt
+    type_line "$answer"
+    prompt=$second_prompt
+  done
+  wait_shown 30 "the report" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $row
+  python3 "$picture" same "$dir/ref.png" "$dir/grab.ppm" ||
+    fail "the window with the report does not show the reference screen"
+  # The report ignores keys typed right after the stop, so press until it goes.
+  local deadline=$((${EPOCHREALTIME/./} + 30000000))
+  while running && ((${EPOCHREALTIME/./} < deadline)); do
+    timeout 10 xdotool key space
+    sleep 0.2
+  done
+  finish 1
+  [[ $code -eq 106 ]] || fail "the run ended with exit code $code, not 106"
+  # Standard output holds the report alone: the dialog was the window's.
+  local report
+  report=$(grep -a '^Runtime error 106 at ' "$dir/ref.stdout" | tr -d '\r')
+  [[ -n $report && $(tr -d '\r' <"$dir/stdout") == "$report" ]] ||
+    fail "standard output is not the reference's report ($report): $(cat "$dir/stdout")"
+}
+
+stopped malformed $first_report abc
+# Cyrillic typed from the Russian group: the letters stand in the window as
+# the reference draws them, capitals and Ё too.
+stopped cyrillic $first_report ноль
+stopped cyrillic-interval $second_report 0.002 "1 Ёжик"
 
 for how in wm_close alt_f4; do
   case="closed by $how"
