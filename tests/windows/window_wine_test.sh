@@ -20,6 +20,11 @@
 #   closed     the window closed as a window manager does (WM_DELETE_WINDOW)
 #              at the first prompt, and by Alt+F4 at the second: exit code
 #              255 and no report;
+#   own-console  started by wine's start in a new console of its own, as
+#              from Explorer: the console's window goes once the quorvan
+#              window stands; F12 and a report after that (exit 106); with
+#              the terminal display the console stays and takes the dialog;
+#   shared-console  under a cmd in such a console: the console stays;
 #   piped      answers piped in on a desktop, no display named: the console
 #              display, so no window and the Linux program's output.
 #
@@ -83,10 +88,34 @@ start() {
   (cd "$1" && QUORVAN_DISPLAY=window QUORVAN_SCREENSHOT=shot.png exec wine "$exe" \
     </dev/null >"$1/stdout" 2>"$1/stderr") &
   program_pid=$!
+  find_window "$1"
+}
+
+find_window() {
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^quorvan$' | head -n 1)
   [[ -n $window ]] || fail "no window titled quorvan appeared: $(cat "$1/stderr")"
   timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 }
+
+# start_in_console own|shared DIR: starts the program in directory DIR as
+# Explorer does, in a new console of its own (wine's start), or under a cmd
+# in such a console (shared); start waits for it and ends with its exit code.
+start_in_console() {
+  mkdir -p "$2"
+  local where
+  where=$(winepath -w "$2")
+  if [[ $1 == own ]]; then
+    (cd "$2" && exec wine start /wait /d "$where" /unix "$exe" </dev/null >"$2/stdout" 2>"$2/stderr") &
+  else
+    (cd "$2" && exec wine start /wait /d "$where" cmd /c "$(winepath -w "$exe")" \
+      </dev/null >"$2/stdout" 2>"$2/stderr") &
+  fi
+  program_pid=$!
+}
+
+# The consoles' windows that stand on the X screen (wine's console host
+# draws them).
+consoles() { xdotool search --onlyvisible --classname '^conhost\.exe$' 2>/dev/null; }
 
 running() { kill -0 "$program_pid" 2>/dev/null; }
 
@@ -230,6 +259,70 @@ for how in wm_close alt_f4; do
   [[ $code -eq 255 ]] || fail "closing the window ended the run with exit code $code, not 255"
   grep -q 'Runtime error' "$dir/stdout" && fail "closing the window wrote a report"
 done
+
+# Started as from Explorer with the window (the display left to the program):
+# the console made for the run goes once the window stands.  F12's words on
+# standard error and the report on standard output then go nowhere, and the
+# run goes on as ever.
+case=own-console
+dir="$tmp/$case"
+reference "$dir" $'abc\n'
+start_in_console own "$dir"
+find_window "$dir"
+wait_shown 30 "the first prompt" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+deadline=$((${EPOCHREALTIME/./} + 30000000))
+while [[ -n $(consoles) ]] && ((${EPOCHREALTIME/./} < deadline)); do sleep 0.05; done
+[[ -z $(consoles) ]] || fail "the console made for the run still stands beside the window"
+timeout 10 xdotool key F12 || fail "xdotool could not press F12"
+timeout 30 xdotool search --sync --name '^quorvan: saved quorvan-001\.png$' >/dev/null ||
+  fail "the title does not tell of the screenshot"
+python3 "$picture" same "$dir/ref.png" "$dir/quorvan-001.png" --region $first_prompt ||
+  fail "quorvan-001.png does not show the first prompt"
+type_line "abc"
+wait_shown 30 "the report" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $first_report
+deadline=$((${EPOCHREALTIME/./} + 30000000))
+while running && ((${EPOCHREALTIME/./} < deadline)); do
+  timeout 10 xdotool key space
+  sleep 0.2
+done
+finish 1
+[[ $code -eq 106 ]] || fail "the run ended with exit code $code, not 106"
+[[ -f $dir/quorvan.log ]] || fail "the run wrote no log"
+
+# The same console, the terminal display asked for: no window, so the
+# console stays and takes the dialog, typed ahead into it.
+case=own-console-terminal
+dir="$tmp/$case"
+(cd "$tmp" && printf '0.002\n1 10\n' | timeout 30 "$host" >/dev/null 2>&1 && mv quorvan.log linux.log) ||
+  fail "the Linux program's run failed"
+QUORVAN_DISPLAY=terminal start_in_console own "$dir"
+console=$(timeout 60 xdotool search --sync --onlyvisible --classname '^conhost\.exe$' | head -n 1)
+[[ -n $console ]] || fail "wine's start gave the program no console window"
+timeout 10 xdotool windowfocus --sync "$console" || fail "cannot focus the console"
+type_line "0.002"
+type_line "1 10"
+timeout 10 xdotool key space || fail "xdotool could not press a key"
+finish 30
+[[ $code -eq 0 ]] || fail "the run ended with exit code $code"
+cmp -s "$tmp/linux.log" "$dir/quorvan.log" || fail "the log is not the Linux program's"
+
+# Started from a console that a cmd shares: the console stays all the run.
+case=shared-console
+dir="$tmp/$case"
+reference "$dir" $'0.002\n1 10\n '
+start_in_console shared "$dir"
+find_window "$dir"
+wait_shown 30 "the first prompt" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $first_prompt
+[[ -n $(consoles) ]] || fail "the console that cmd shares went away"
+type_line "0.002"
+wait_shown 30 "the second prompt" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $second_prompt
+type_line "1 10"
+wait_shown 30 "the blinking exit prompt" "$dir/grab.ppm" prompt "$dir/ref.png" "$dir/grab.ppm"
+[[ -n $(consoles) ]] || fail "the console that cmd shares went away"
+timeout 10 xdotool key space || fail "xdotool could not press a key"
+finish 30
+[[ $code -eq 0 ]] || fail "the run ended with exit code $code"
+grep -q 'F(3.532) = -3.582' "$dir/quorvan.log" || fail "the run log lacks the result line"
 
 case=piped
 dir="$tmp/$case"
