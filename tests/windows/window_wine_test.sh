@@ -333,4 +333,4 @@ code=$?
 [[ $code -eq 0 ]] || fail "piped answers ended with exit code $code: $(cat "$dir/windows.stderr")"
 cmp -s "$dir/linux.stdout" "$dir/windows.stdout" || fail "piped answers on a desktop gave other output"
 
-echo "the window under wine: typed answers, the reference screen at scale 2, 1 and full screen, F12, a report, closing as the break, piped answers without a window"
+echo "the window under wine: typed answers, Cyrillic too, the reference screen at scale 2, 1 and full screen, F12, a report, closing as the break, a console of its own let go and a shared one kept, piped answers without a window"
