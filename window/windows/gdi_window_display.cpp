@@ -1,7 +1,8 @@
 // The window display on Windows: the screen in a Win32 window, painted with
 // GDI at a whole scale in a black letterbox, and the window's keys.  Text
 // mode is the console the program started from (or its piped handles), as
-// the console display has it.
+// the console display has it; a console made for this run alone is let go
+// once the window shows.
 //
 // Present only marks what changed; the window paints it when its messages
 // are handled, in every wait for a key or for time.
@@ -17,6 +18,7 @@
 #include "platform/screen/png_writer.h"
 #include "platform/windows/base/break_event.h"
 #include "platform/windows/console/console_display.h"
+#include "platform/windows/console/own_console.h"
 #include "window/key_queue.h"
 #include "window/window_display.h"
 #include "window/window_geometry.h"
@@ -140,6 +142,9 @@ int GdiWindowDisplay::OpenGraphics() {
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   UpdateWindow(window_);
+  // Started from Explorer, the console made for the run would stand empty
+  // beside the window.
+  if (LetOwnConsoleGo()) text_.ReopenStandardHandles();
   return grOk;
 }
 

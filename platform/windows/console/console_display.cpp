@@ -84,6 +84,13 @@ ConsoleDisplay::ConsoleDisplay(int graphicsResult, ConsolePictures pictures, Cha
 
 ConsoleDisplay::~ConsoleDisplay() { Shutdown(); }
 
+void ConsoleDisplay::ReopenStandardHandles() {
+  Shutdown();
+  in_ = GetStdHandle(STD_INPUT_HANDLE);
+  out_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  console_ = -1;
+}
+
 bool ConsoleDisplay::IsConsole() {
   if (console_ < 0) {
     DWORD mode;

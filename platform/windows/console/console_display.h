@@ -64,6 +64,9 @@ class ConsoleDisplay final : public Display {
   TimeOfDay Now() override;
   void ShowKeyPrompt(std::string_view cp866) override;
   void Shutdown() override;
+  // Takes the process's standard handles afresh, after they were changed
+  // (LetOwnConsoleGo); none may be read from a pipe yet.
+  void ReopenStandardHandles();
 
  private:
   static constexpr int kMaxUtf8PerChar = 4;
