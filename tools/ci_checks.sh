@@ -599,6 +599,20 @@ windows() {
       return 1
     }
   done
+  # Standard output a pipe whose reader is gone before the first write: the
+  # same words and exit code (101) on both.
+  local closed='import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+p = subprocess.run(sys.argv[1:], input=b"0.002\n1 10\n", stdout=w, stderr=subprocess.PIPE)
+sys.stdout.write(p.stderr.decode() + "exit %d\n" % p.returncode)'
+  local linux_closed windows_closed
+  linux_closed=$(cd "$work" && QUORVAN_DISPLAY=terminal python3 -c "$closed" "$host")
+  windows_closed=$(cd "$work" && QUORVAN_DISPLAY=terminal python3 -c "$closed" wine "$build/quorvan.exe")
+  [[ $linux_closed == "$windows_closed" && $linux_closed == *"exit 101" ]] || {
+    echo "Windows and Linux differ for a closed standard output: $windows_closed (not: $linux_closed)" >&2
+    return 1
+  }
   break_dialog "$work/linux" "$host"
   break_dialog "$work/windows" wine "$build/quorvan.exe"
   if ! diff -r "$work/linux" "$work/windows" >/dev/null; then

@@ -23,12 +23,19 @@ struct ErrorCase {
 
 TEST(WindowsErrorTest, TheSystemsErrorsAreTheRunTimeCodesOfLinux) {
   const ErrorCase cases[] = {
-      {ERROR_FILE_NOT_FOUND, kPathNotFound}, {ERROR_PATH_NOT_FOUND, kPathNotFound},
-      {ERROR_INVALID_NAME, kPathNotFound},   {ERROR_TOO_MANY_OPEN_FILES, kTooManyOpenFiles},
-      {ERROR_ACCESS_DENIED, kAccessDenied},  {ERROR_SHARING_VIOLATION, kAccessDenied},
-      {ERROR_DISK_FULL, kDiskFull},          {ERROR_HANDLE_DISK_FULL, kDiskFull},
-      {ERROR_BROKEN_PIPE, kDiskFull},        {ERROR_WRITE_PROTECT, kWriteProtected},
-      {ERROR_NOT_READY, kDeviceNotReady},    {ERROR_CRC, kDeviceError},
+      {ERROR_FILE_NOT_FOUND, kPathNotFound},
+      {ERROR_PATH_NOT_FOUND, kPathNotFound},
+      {ERROR_INVALID_NAME, kPathNotFound},
+      {ERROR_TOO_MANY_OPEN_FILES, kTooManyOpenFiles},
+      {ERROR_ACCESS_DENIED, kAccessDenied},
+      {ERROR_SHARING_VIOLATION, kAccessDenied},
+      {ERROR_DISK_FULL, kDiskFull},
+      {ERROR_HANDLE_DISK_FULL, kDiskFull},
+      {ERROR_BROKEN_PIPE, kDiskFull},
+      {ERROR_PIPE_NOT_CONNECTED, kDiskFull},
+      {ERROR_WRITE_PROTECT, kWriteProtected},
+      {ERROR_NOT_READY, kDeviceNotReady},
+      {ERROR_CRC, kDeviceError},
   };
   for (const ErrorCase& c : cases) {
     EXPECT_EQ(RunErrorFromErrno(ErrnoFromWindowsError(c.error)), c.code) << "error " << c.error;

@@ -45,6 +45,7 @@ int ErrnoFromWindowsError(unsigned long error) {
       return ENOSPC;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:  // wine's word for a pipe whose reader is gone
       return EPIPE;
     case ERROR_WRITE_PROTECT:
       return EROFS;
