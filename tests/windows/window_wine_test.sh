@@ -119,6 +119,16 @@ consoles() { xdotool search --onlyvisible --classname '^conhost\.exe$' 2>/dev/nu
 
 running() { kill -0 "$program_pid" 2>/dev/null; }
 
+# The report ignores keys typed right after the stop, so a key is pressed
+# until the run ends (30 s at the most).
+press_until_ended() {
+  local deadline=$((${EPOCHREALTIME/./} + 30000000))
+  while running && ((${EPOCHREALTIME/./} < deadline)); do
+    timeout 10 xdotool key space
+    sleep 0.2
+  done
+}
+
 grab() { timeout 20 import -window "$window" -depth 8 "ppm:$1" 2>"$tmp/import.log"; }
 
 # wait_shown SECONDS WHAT GRAB CHECK...: grabs the window into GRAB until
@@ -221,12 +231,7 @@ stopped() {
   wait_shown 30 "the report" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $row
   python3 "$picture" same "$dir/ref.png" "$dir/grab.ppm" ||
     fail "the window with the report does not show the reference screen"
-  # The report ignores keys typed right after the stop, so press until it goes.
-  local deadline=$((${EPOCHREALTIME/./} + 30000000))
-  while running && ((${EPOCHREALTIME/./} < deadline)); do
-    timeout 10 xdotool key space
-    sleep 0.2
-  done
+  press_until_ended
   finish 1
   [[ $code -eq 106 ]] || fail "the run ended with exit code $code, not 106"
   # Standard output holds the report alone: the dialog was the window's.
@@ -280,11 +285,7 @@ python3 "$picture" same "$dir/ref.png" "$dir/quorvan-001.png" --region $first_pr
   fail "quorvan-001.png does not show the first prompt"
 type_line "abc"
 wait_shown 30 "the report" "$dir/grab.ppm" same "$dir/ref.png" "$dir/grab.ppm" --region $first_report
-deadline=$((${EPOCHREALTIME/./} + 30000000))
-while running && ((${EPOCHREALTIME/./} < deadline)); do
-  timeout 10 xdotool key space
-  sleep 0.2
-done
+press_until_ended
 finish 1
 [[ $code -eq 106 ]] || fail "the run ended with exit code $code, not 106"
 [[ -f $dir/quorvan.log ]] || fail "the run wrote no log"
