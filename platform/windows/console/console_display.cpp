@@ -186,17 +186,24 @@ void ConsoleDisplay::StartPicture() {
   questions.sixelLimit = true;
   TerminalAnswers answers;
   KeepTyped(AskConsole(in_, out_, questions, kAnswerWaitMs, answers));
-  if (BreakPending()) return;  // Ctrl-C ended the wait: the break, before anything is shown
+  // Ctrl-C ended the wait: the break, before anything is shown.
+  if (!BreakPending()) picture_ = PictureFor(grid, answers);
+  // The text alone goes on as the console had it.
+  if (!picture_) SetConsoleMode(out_, mode);
+}
+
+std::optional<TerminalPicture> ConsoleDisplay::PictureFor(const TerminalGrid& grid,
+                                                          const TerminalAnswers& answers) const {
   const bool asked = pictures_ == ConsolePictures::kAsk;
-  if (asked && !answers.sixel) return;
+  if (asked && !answers.sixel) return std::nullopt;
   PictureLayout layout = FitPicture(grid, answers.areaWidth, answers.areaHeight);
-  if (layout.scale == 0) return;
+  if (layout.scale == 0) return std::nullopt;
   // Asked, only a console known to hold the picture gets it.
-  if (asked && layout.cellWidth == 0) return;
+  if (asked && layout.cellWidth == 0) return std::nullopt;
   layout = LimitPicture(layout, answers.sixelWidth, answers.sixelHeight);
   const TerminalPicture picture{PictureProtocol::kSixel, layout};
-  if (!PictureMemoryAtHand(picture)) return;
-  picture_ = picture;
+  if (!PictureMemoryAtHand(picture)) return std::nullopt;
+  return picture;
 }
 
 template <typename Make>
@@ -234,6 +241,8 @@ void ConsoleDisplay::KeepTyped(const std::string& bytes) {
       typed_.push_back(DecodeEscapeKey(next));
     } else if (b >= 0x80) {
       typed_.push_back(DecodeUtf8Key(b, next));
+    } else if (b == 0x7f) {  // Backspace, as a console taking escape sequences sends it
+      typed_.push_back({KeyEvent::kChar, kKeyBackspace});
     } else {
       typed_.push_back({KeyEvent::kChar, b});
     }

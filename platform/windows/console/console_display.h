@@ -74,6 +74,8 @@ class ConsoleDisplay final : public Display {
   bool IsConsole();
   void TakeConsole();
   void StartPicture();
+  std::optional<TerminalPicture> PictureFor(const TerminalGrid& grid,
+                                            const TerminalAnswers& answers) const;
   void EndPicture();
   void KeepTyped(const std::string& bytes);
   // Writes what make gives; a picture too large to make (its memory
