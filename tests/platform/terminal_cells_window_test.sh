@@ -47,7 +47,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QUORVAN_DISPLAY "$program" 2>"$tmp/stderr"
 echo \$? >"$tmp/code"
 sleep 600
 INSIDE
-HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" dbus-run-session -- \
+# VTE reads and writes in the locale's set: UTF-8 whatever the machine's
+# locale is (without one, C, every symbol would be a replacement).
+HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" LC_ALL=C.UTF-8 dbus-run-session -- \
   xfce4-terminal --disable-server --geometry 80x30+0+0 --title quorvan-term \
   -x bash "$tmp/inside.sh" >"$tmp/terminal.log" 2>&1 &
 program_pid=$!
