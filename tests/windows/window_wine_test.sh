@@ -158,8 +158,10 @@ wait_size() {
   fail "the window is $size, not ${1}x$2"
 }
 
+# xdotool reads the text in the locale's set: UTF-8, whatever the machine's
+# locale is (in C it cannot type the Cyrillic answers).
 type_line() {
-  timeout 10 xdotool type --delay 30 "$1" && timeout 10 xdotool key Return ||
+  LC_ALL=C.UTF-8 timeout 10 xdotool type --delay 30 "$1" && timeout 10 xdotool key Return ||
     fail "xdotool could not type $1"
 }
 
