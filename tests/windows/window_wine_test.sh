@@ -50,6 +50,11 @@ for tool in Xvfb xdpyinfo setxkbmap xdotool import python3 wine wineserver winep
 done
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the tests}"
 
+# xdotool reads the text it types, and wine the keys it is sent, in the
+# locale's set: UTF-8 whatever the machine's locale is (in C neither gets the
+# Cyrillic answers through).
+export LC_ALL=C.UTF-8
+
 source "$(dirname "$0")/../../tools/xvfb_session.sh"
 # wine's server and services started before knew no display: they end, and
 # the ones started here end before the X server does.
@@ -158,10 +163,8 @@ wait_size() {
   fail "the window is $size, not ${1}x$2"
 }
 
-# xdotool reads the text in the locale's set: UTF-8, whatever the machine's
-# locale is (in C it cannot type the Cyrillic answers).
 type_line() {
-  LC_ALL=C.UTF-8 timeout 10 xdotool type --delay 30 "$1" && timeout 10 xdotool key Return ||
+  timeout 10 xdotool type --delay 30 "$1" && timeout 10 xdotool key Return ||
     fail "xdotool could not type $1"
 }
 
