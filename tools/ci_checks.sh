@@ -165,7 +165,9 @@ package_sources() {
   local out=$1
   rm -rf "$out"
   mkdir -p "$out/src"
-  tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . |
+  # What npm installed for the page's tests is no part of the sources.
+  tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' \
+    --exclude=./tests/web/node_modules -cf - . |
     tar -C "$out/src" -xf -
 }
 
@@ -254,7 +256,7 @@ package() {
   local upstream=${version%-*}
   tar -C "$out/src" --exclude=./debian --sort=name --owner=0 --group=0 --numeric-owner \
     --mtime="@$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)" \
-    --transform "s,^\.,quorvan-$upstream," -cf - . | gzip -n >"$out/quorvan_$upstream.orig.tar.gz"
+    --transform "flags=r;s,^\.,quorvan-$upstream," -cf - . | gzip -n >"$out/quorvan_$upstream.orig.tar.gz"
 
   package_build "$out" build.log -b
   local deb
