@@ -433,31 +433,51 @@ console_dialog() {
       sleep 0.1
     done
   }
+  # Each run under a probe that sets the console's modes and code page
+  # first, and tells whether the program left them so.
+  local probe=$build/tests/windows/console_mode_probe.exe
   local run
-  for run in typed break; do
-    rm -f "$dir/exit"
+  for run in typed break sixel; do
+    rm -f "$dir/exit" "$dir/verdict"
+    local display=
+    [[ $run == sixel ]] && display=QUORVAN_DISPLAY=sixel
     "${tmux[@]}" new-session -d -x 100 -y 30 \
-      "cd $(printf %q "$dir") && LC_ALL=C.UTF-8 wine $(printf %q "$build/quorvan.exe"); echo \$? >exit; sleep 600"
-    shows 'погрешность:' || return 1
-    if [[ $run == typed ]]; then
-      # Cyrillic erased by Backspace, a line erased by Del; the exit key.
-      "${tmux[@]}" send-keys 'ж' BSpace '7' DC '0.002' Enter
-      shows 'A,B:' || return 1
-      "${tmux[@]}" send-keys '1 1x' BSpace '0' Enter
-      shows 'Press any key' || return 1
-      "${tmux[@]}" send-keys q
-    else
-      "${tmux[@]}" send-keys C-c
-    fi
+      "cd $(printf %q "$dir") && env LC_ALL=C.UTF-8 $display wine $(printf %q "$probe") verdict $(printf %q "$build/quorvan.exe"); echo \$? >exit; sleep 600"
+    case $run in
+      typed)
+        # Cyrillic erased by Backspace, a line erased by Del; the exit key.
+        shows 'погрешность:' || return 1
+        "${tmux[@]}" send-keys 'ж' BSpace '7' DC '0.002' Enter
+        shows 'A,B:' || return 1
+        "${tmux[@]}" send-keys '1 1x' BSpace '0' Enter
+        shows 'Press any key' || return 1
+        "${tmux[@]}" send-keys q
+        ;;
+      break)
+        shows 'погрешность:' || return 1
+        "${tmux[@]}" send-keys C-c
+        ;;
+      sixel)
+        # The picture goes to tmux, which drops it: the answers are typed
+        # ahead once the console stands, while the program may still be
+        # asking it.
+        shows 'the program starts' || return 1
+        "${tmux[@]}" send-keys '0.002' Enter '1 10' Enter q
+        ;;
+    esac
     local tries=0
     until [[ -s $dir/exit ]] || ((++tries > 300)); do sleep 0.1; done
     local code
     code=$(cat "$dir/exit" 2>/dev/null)
     "${tmux[@]}" capture-pane -p >"$dir/screen-$run"
     "${tmux[@]}" kill-server
-    if [[ $run == typed ]]; then
+    [[ $(cat "$dir/verdict" 2>/dev/null) == kept ]] || {
+      echo "the $run run left the console otherwise: $(cat "$dir/verdict" 2>/dev/null)" >&2
+      return 1
+    }
+    if [[ $run != break ]]; then
       [[ $code == 0 && $(iconv -f CP866 -t UTF-8 "$dir/quorvan.log") == *'погрешность: 0.002'*'[1.000,10.000]'*'F(3.532) = -3.582'* ]] || {
-        echo "the typed console dialog ended with '$code' and this log:" >&2
+        echo "the $run console dialog ended with '$code' and this log:" >&2
         iconv -f CP866 -t UTF-8 "$dir/quorvan.log" >&2 || true
         return 1
       }
@@ -468,7 +488,7 @@ console_dialog() {
       }
     fi
   done
-  echo "the console: typed answers edited with Backspace and Del, the exit key, Ctrl-C as the break"
+  echo "the console: typed answers edited with Backspace and Del, the exit key, Ctrl-C as the break, answers typed ahead of the sixel picture's questions; its modes and code page left as they were each time"
 }
 
 # The zip and the installer, in build-win/dist; the installer run silently

@@ -243,6 +243,8 @@ void ConsoleDisplay::KeepTyped(const std::string& bytes) {
       typed_.push_back(DecodeUtf8Key(b, next));
     } else if (b == 0x7f) {  // Backspace, as a console taking escape sequences sends it
       typed_.push_back({KeyEvent::kChar, kKeyBackspace});
+    } else if (b == '\n') {  // Enter, as wine's console gives it
+      typed_.push_back({KeyEvent::kChar, kKeyEnter});
     } else {
       typed_.push_back({KeyEvent::kChar, b});
     }
