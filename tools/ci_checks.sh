@@ -468,7 +468,7 @@ console_dialog() {
     local tries=0
     until [[ -s $dir/exit ]] || ((++tries > 300)); do sleep 0.1; done
     local code
-    code=$(cat "$dir/exit" 2>/dev/null)
+    code=$(cat "$dir/exit" 2>/dev/null || true)  # none: the run never ended
     "${tmux[@]}" capture-pane -p >"$dir/screen-$run"
     "${tmux[@]}" kill-server
     [[ $(cat "$dir/verdict" 2>/dev/null) == kept ]] || {
