@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 # (kitty draws with OpenGL: Mesa's software renderer under Xvfb.)
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-utils libglib2.0-bin
-  x11-xkb-utils xkb-data imagemagick libx11-dev python3 util-linux libmpfr-dev libsixel-dev xterm kitty libgl1 libgl1-mesa-dri
+  x11-xkb-utils xkb-data imagemagick libx11-dev python3 util-linux procps libmpfr-dev libsixel-dev xterm kitty libgl1 libgl1-mesa-dri
   tmux screen mlterm xfce4-terminal dbus konsole locales
   build-essential debhelper dpkg-dev lintian desktop-file-utils appstream mandoc groff-base man-db
   g++-aarch64-linux-gnu qemu-user-static libpng-dev:arm64 zlib1g-dev:arm64

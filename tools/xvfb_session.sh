@@ -11,6 +11,9 @@ tmp=$(mktemp -d)
 xvfb_pid=
 program_pid=
 cleanup() {
+  # The program's children first: dbus-run-session, killed itself, leaves
+  # its bus daemon running.
+  [[ -n $program_pid ]] && pkill -P "$program_pid" 2>/dev/null
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
