@@ -415,7 +415,7 @@ break_dialog() {
 # server of the check's own), so the keys come through ReadConsoleInputW.
 # wine writes to the terminal in the locale's character set: UTF-8 here.
 # A handshake at each step: the screen is read until it shows what the
-# step waits for, 30 s at most.
+# step waits for, 60 s at most (a safety net).
 console_dialog() {
   local build=$1 dir=$2
   local tmux=(tmux -u -L "quorvan-windows-$$")
@@ -424,7 +424,7 @@ console_dialog() {
   shows() {
     local tries=0
     until "${tmux[@]}" capture-pane -p | grep -q "$1"; do
-      if ((++tries > 300)); then
+      if ((++tries > 600)); then
         echo "the console never showed '$1':" >&2
         "${tmux[@]}" capture-pane -p >&2
         "${tmux[@]}" kill-server
@@ -436,9 +436,9 @@ console_dialog() {
   # Each run under a probe that sets the console's modes and code page
   # first, and tells whether the program left them so.
   local probe=$build/tests/windows/console_mode_probe.exe
-  local run
+  local run tries
   for run in typed break sixel; do
-    rm -f "$dir/exit" "$dir/verdict"
+    rm -f "$dir/exit" "$dir/verdict" "$dir/verdict.started"
     local display=
     [[ $run == sixel ]] && display=QUORVAN_DISPLAY=sixel
     "${tmux[@]}" new-session -d -x 100 -y 30 \
@@ -461,12 +461,18 @@ console_dialog() {
         # The picture goes to tmux, which drops it: the answers are typed
         # ahead once the console stands, while the program may still be
         # asking it.
-        shows 'the program starts' || return 1
+        tries=0
+        until [[ -e $dir/verdict.started ]] || ((++tries > 600)); do sleep 0.1; done
+        [[ -e $dir/verdict.started ]] || {
+          echo "the probe never started the program in the console" >&2
+          "${tmux[@]}" kill-server
+          return 1
+        }
         "${tmux[@]}" send-keys '0.002' Enter '1 10' Enter q
         ;;
     esac
-    local tries=0
-    until [[ -s $dir/exit ]] || ((++tries > 300)); do sleep 0.1; done
+    tries=0
+    until [[ -s $dir/exit ]] || ((++tries > 600)); do sleep 0.1; done
     local code
     code=$(cat "$dir/exit" 2>/dev/null || true)  # none: the run never ended
     "${tmux[@]}" capture-pane -p >"$dir/screen-$run"

@@ -4,7 +4,8 @@
 //
 //   console_mode_probe.exe VERDICT PROGRAM [ARG...]
 //
-// VERDICT gets "kept", or what changed; the exit code is the program's.
+// VERDICT gets "kept", or what changed; VERDICT.started is made just before
+// the program starts.  The exit code is the program's.
 // Ctrl-C is the program's: the probe outlives it.
 #include <windows.h>
 
@@ -59,10 +60,11 @@ int wmain(int argc, wchar_t** argv) {
   }
   SetConsoleCtrlHandler(OutliveBreak, TRUE);
 
-  // A line for the test to wait on: the console takes keys from now on.
-  const char starts[] = "console_mode_probe: the program starts\r\n";
-  DWORD written = 0;
-  WriteConsoleA(out, starts, sizeof starts - 1, &written, nullptr);
+  // VERDICT.started for the test to wait on: the console takes keys from
+  // now on (a line on the console would be cleared by the program).
+  if (FILE* started = _wfopen((std::wstring(argv[1]) + L".started").c_str(), L"wb")) {
+    std::fclose(started);
+  }
 
   std::wstring command = Quoted(argv[2]);
   for (int i = 3; i < argc; ++i) command += L" " + Quoted(argv[i]);
